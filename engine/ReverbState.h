@@ -1,0 +1,98 @@
+#pragma once
+
+#include <cstdint>
+
+// Ring lengths, in samples. Sized so that every parameter value in its range is honoured at every
+// sample rate up to 192 kHz:
+//  - pre-delay: the longest early tap (96.7 ms, 18,566 samples at 192 kHz) plus the longest
+//    pre-delay (200 ms, 38,400 samples) fits, with taps limited to kMaxTapSamples and the
+//    pre-delay to kMaxPreSamples above 192 kHz;
+//  - network and late rings, which share one write position: the longest line (73.3 ms, 14,074
+//    samples) plus full-depth modulation needs 28,148, and the longest late delay (200 ms, 38,400)
+//    must stay below the length, since a delay of exactly one length reads the newest sample.
+constexpr int kPreRingLength = 57600;
+constexpr int kFdnRingLength = 38401;
+constexpr int kNumFdnRings = 16;
+constexpr int kMaxTapSamples = 19200;
+constexpr int kMaxPreSamples = kPreRingLength - kMaxTapSamples;
+constexpr int kMaxLineSamples = kFdnRingLength / 2;
+constexpr int kMaxLateSamples = kFdnRingLength - 1;
+
+// Largest block that reverbProcess takes in one call, and the scratch that the block entry uses.
+constexpr int kMaxBlockSamples = 4096;
+
+// Accepted sample rates, Hz. Below the lowest the prime table is too short for the delay set-up;
+// the highest keeps the set-up's sieve small. Any other rate (or NaN) is replaced by the current one.
+constexpr double kMinSampleRate = 3868.0;
+constexpr double kMaxSampleRate = 768000.0;
+
+// The engine's whole state. Plain data, no constructor or destructor: the owner allocates it
+// (value-initialised) and never resizes it. Fields 1 to 40 in their fixed order, then the block
+// entry's working storage.
+struct ReverbState
+{
+    double fs;            // sample rate, Hz
+    double tPreMs;        // early (pre-)delay, ms
+    double preSamples;    // tPreMs in samples
+    double t60;           // reverb time, s
+    double mixPct;        // wet share, %
+    double earlyDb;       // early-reflection level, dB
+    double tailDb;        // tail level, dB
+    double lpfHz;         // damping low-pass cut-off, Hz
+    double damp;          // share of the low-passed signal in the feedback, 0..1
+    double tLateMs;       // late delay, ms
+    double mix;           // mixPct / 100
+    bool bypass;          // pass-through
+    double modFreqHz;     // LFO rate, Hz
+    double phaseDeg[16];  // LFO phase of each network line, degrees
+    double modDepthPct;   // modulation depth, %
+    double modDepth;      // modDepthPct / 100
+    double driveDb;       // input drive, dB
+    double driveGain;     // linear input drive
+
+    double preLine[2][kPreRingLength];             // pre-delay rings: left, right
+    double fdnLine[kNumFdnRings][kFdnRingLength];  // ring 2j: left line j, ring 2j + 1: right line j
+    double lateLine[2][kFdnRingLength];            // late rings: left, right
+
+    double erTapR[8];     // right early taps, samples
+    double erTapL[8];     // left early taps, samples
+    double fdnDelay[16];  // line delays, samples: 0..7 left lines, 8..15 right lines
+    double lateSamples;   // tLateMs in samples
+    double erGainL[8];
+    double erGainR[8];
+    double fdnIndex;      // write position of the network and late rings
+    double preIndex;      // write position of the pre-delay rings
+    double fdnGain[16];   // feedback gain of each line, order of fdnDelay
+    double mix8[64];      // 8 x 8 Hadamard matrix, column after column
+    double inGain[8];
+    double outGain[8];
+    double lpfState[16];  // damping filter state: 0..7 left lines, 8..15 right lines
+    double lpfCoef;
+    double earlyGain;
+    double tailGain;
+    double lfoCount;      // samples processed while not bypassed
+    double pendingFs;     // rate for the next reset
+    bool initialised;     // the defaults have been loaded
+
+    // The block entry's two working matrices live here, so that no block allocates.
+    double blockIn[2 * kMaxBlockSamples];
+    double blockOut[2 * kMaxBlockSamples];
+};
+
+// Parameter indices, in the order of the plug-in's parameter table.
+enum ReverbParam : int32_t
+{
+    kParamT60 = 0,
+    kParamTPre,
+    kParamTLate,
+    kParamLpf,
+    kParamDamp,
+    kParamDrive,
+    kParamEarly,
+    kParamTail,
+    kParamMix,
+    kParamBypass,
+    kParamModFreq,
+    kParamModDepth,
+    kNumReverbParams
+};

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds everything in Release with warnings as errors and runs every test.
+# Usage: tools/test.sh [build-dir]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-"$here/build"}
+
+"$here/tools/bootstrap.sh"
+
+# The engine must stay free of the framework.
+if grep -rIl 'juce' "$here/engine"; then
+    echo "engine/ must not name juce" >&2
+    exit 1
+fi
+
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORL_WERROR=ON
+cmake --build "$build" --parallel "$(nproc)"
+# Editor and host tests need a display: run the whole suite under one Xvfb server.
+xvfb-run -a -s "-screen 0 1280x1024x24" \
+    ctest --test-dir "$build" --output-on-failure --no-tests=error --parallel "$(nproc)"
