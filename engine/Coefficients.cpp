@@ -53,6 +53,12 @@ void reverbUpdateCoefficients (ReverbState& s)
     }
     s.phaseDeg[7] = 360.0;
     s.phaseDeg[15] = 0.0;
+    for (int i = 0; i < 16; ++i)
+    {
+        const double radians = s.phaseDeg[i] * 3.141592653589793 / 180.0;
+        s.phaseSin[i] = std::sin (radians);
+        s.phaseCos[i] = std::cos (radians);
+    }
 
     // The product first, then the division, then the ceiling. Above 192 kHz the delays are limited
     // to what the rings hold.

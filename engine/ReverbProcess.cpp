@@ -2,19 +2,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
+// The per-sample arithmetic is fixed to the bit; this file reorganises only what leaves every
+// result unchanged:
+//  - parameters and coefficients are read once per block (nothing may change them during a call);
+//  - each network ring is read once per sample: the eight mixing sums of a side read the same eight
+//    positions, and the only position written during the sample is the write position, which a
+//    read reaches only when its total delay is 0 (then the sample takes the plain path);
+//  - rounding and ring positions are done in integers;
+//  - a modulation offset depends on sin only through its rounding to a whole sample. It is formed
+//    from sin and cos of the LFO angle and of the line's phase, with a bound on how far that can
+//    lie from the library's sin of the rounded argument; only when the value lies that close to a
+//    rounding boundary is the library's sin called, exactly as written.
 namespace
 {
-// Ring reading rule: position w - d, wrapped once; a delay of 0 or of one ring length reads w.
-inline int readPos (int w, double d, int length)
+inline int readPos (int w, int d, int length)
 {
-    int p = w - static_cast<int> (d);
-    if (p < 0)
-        p += length;
-    return p;
+    const int p = w - d;
+    return p < 0 ? p + length : p;
 }
 
-// Cubic soft clip of the input, undone in level by the drive so small signals pass unchanged.
 inline double driveAndClip (double x, double driveGain)
 {
     const double u = x * driveGain;
@@ -31,6 +39,78 @@ inline double driveAndClip (double x, double driveGain)
 inline double tailShape (double t)
 {
     return 1.5 * t - 0.5 * powChecked (t, 3.0);
+}
+
+// roundHalfAway for |x| < 2^52: there, truncating x + 0.5 (x - 0.5) is its floor (ceiling).
+inline int roundToSamples (double x)
+{
+    if (x >= 0.5)
+        return static_cast<int> (static_cast<int64_t> (x + 0.5));
+    if (x > -0.5)
+        return 0;
+    return static_cast<int> (static_cast<int64_t> (x - 0.5));
+}
+
+// The modulation offset of one line exactly as written: round(sin(phase + w) * delay * depth).
+inline int exactOffset (double phaseDeg, double w, double delay, double depth)
+{
+    const double x = roundHalfAway (std::sin (phaseDeg * 3.141592653589793 / 180.0 + w) * delay * depth);
+    return x == x && std::fabs (x) <= 2.0 * kMaxLineSamples ? static_cast<int> (x) : 0;
+}
+
+struct BlockConstants
+{
+    double driveGain, earlyGain, tailGain, mix, dryGain, lpfCoef, lpfKeep, damp, undamped, modDepth, wStep;
+    int preTapL[8], preTapR[8], lineDelay[16], lateDelay;
+    double gainL[8], gainR[8], erGainL[8], erGainR[8], inGain[8], outGain[8], mix8[64];
+
+    explicit BlockConstants (const ReverbState& s)
+        : driveGain (s.driveGain), earlyGain (s.earlyGain), tailGain (s.tailGain), mix (s.mix), dryGain (1.0 - s.mix),
+          lpfCoef (s.lpfCoef), lpfKeep (1.0 - s.lpfCoef), damp (s.damp), undamped (1.0 - s.damp),
+          modDepth (s.modDepth), wStep (s.modFreqHz * 6.283185307179586 / s.fs),
+          lateDelay (static_cast<int> (s.lateSamples))
+    {
+        for (int k = 0; k < 8; ++k)
+        {
+            preTapL[k] = static_cast<int> (s.erTapL[k] + s.preSamples);
+            preTapR[k] = static_cast<int> (s.erTapR[k] + s.preSamples);
+            gainL[k] = s.fdnGain[k];
+            gainR[k] = s.fdnGain[8 + k];
+            erGainL[k] = s.erGainL[k];
+            erGainR[k] = s.erGainR[k];
+            inGain[k] = s.inGain[k];
+            outGain[k] = s.outGain[k];
+        }
+        for (int i = 0; i < 16; ++i)
+            lineDelay[i] = static_cast<int> (s.fdnDelay[i]);
+        std::copy (s.mix8, s.mix8 + 64, mix8);
+    }
+};
+
+// Total delay of each line for LFO angle w: its delay plus its rounded modulation offset.
+void lineDelays (const ReverbState& s, const BlockConstants& c, double w, int* d)
+{
+    const double sinW = std::sin (w);
+    const double cosW = std::cos (w);
+    // |sin(a)cos(w) + cos(a)sin(w) - libm sin(fl(a + w))|: four library results within an ulp, three
+    // roundings, and the rounding of the argument a + w (half an ulp of |a| + |w|, |a| <= 2 pi).
+    // Four times that bound is the slack.
+    const double slack = 4.0 * (1.6e-15 + 1.2e-16 * (std::fabs (w) + 8.0));
+    for (int i = 0; i < 16; ++i)
+    {
+        const double delay = s.fdnDelay[i];
+        const double scale = delay * c.modDepth;
+        const double x = (s.phaseSin[i] * cosW + s.phaseCos[i] * sinW) * delay * c.modDepth;
+        const double tolerance = slack * scale + 1.0e-15 * (std::fabs (x) + 1.0);
+        const double whole = static_cast<double> (static_cast<int64_t> (x));
+        const double fraction = std::fabs (x - whole);
+        int m;
+        if (std::fabs (fraction - 0.5) > tolerance)
+            m = static_cast<int> (whole) + (fraction < 0.5 ? 0 : (x > 0.0 ? 1 : -1));
+        else
+            m = exactOffset (s.phaseDeg[i], w, delay, c.modDepth);
+        d[i] = c.lineDelay[i] + m;
+    }
 }
 } // namespace
 
@@ -51,78 +131,113 @@ void reverbProcess (ReverbState& s, DoubleMatrix& in, DoubleMatrix& out)
     int fdnIndex = static_cast<int> (s.fdnIndex);
     int preIndex = static_cast<int> (s.preIndex);
 
+    if (s.bypass)
+    {
+        // Output is the scrubbed input; rings, filters and the LFO rest, the positions move on.
+        std::copy (x, x + 2 * n, y);
+        s.fdnIndex = (fdnIndex + n) % kFdnRingLength;
+        s.preIndex = (preIndex + n) % kPreRingLength;
+        return;
+    }
+
+    const BlockConstants c (s);
+    double* preL = s.preLine[0];
+    double* preR = s.preLine[1];
+    double* lateL = s.lateLine[0];
+    double* lateR = s.lateLine[1];
+    double lpf[16];
+    std::copy (s.lpfState, s.lpfState + 16, lpf);
+    double lfoCount = s.lfoCount;
+
     for (int32_t i = 0; i < n; ++i)
     {
         const double xL = x[i];
         const double xR = x[i + n];
+        const double aL = driveAndClip (xL, c.driveGain);
+        const double aR = driveAndClip (xR, c.driveGain);
 
-        if (s.bypass)
+        preL[preIndex] = aL;
+        preR[preIndex] = aR;
+        double eL = 0.0;
+        double eR = 0.0;
+        for (int k = 0; k < 8; ++k)
+            eL += c.erGainL[k] * preL[readPos (preIndex, c.preTapL[k], kPreRingLength)];
+        for (int k = 0; k < 8; ++k)
+            eR += c.erGainR[k] * preR[readPos (preIndex, c.preTapR[k], kPreRingLength)];
+
+        lfoCount += 1.0;
+        int d[16];
+        lineDelays (s, c, c.wStep * lfoCount, d);
+
+        bool anyZero = false;
+        for (int k = 0; k < 16; ++k)
+            anyZero |= d[k] == 0;
+
+        double yL = 0.0;
+        double yR = 0.0;
+        if (! anyZero)
         {
-            y[i] = xL;
-            y[i + n] = xR;
-        }
-        else
-        {
-            const double aL = driveAndClip (xL, s.driveGain);
-            const double aR = driveAndClip (xR, s.driveGain);
-
-            s.preLine[0][preIndex] = aL;
-            s.preLine[1][preIndex] = aR;
-
-            double eL = 0.0;
-            double eR = 0.0;
+            double vL[8];
+            double vR[8];
             for (int k = 0; k < 8; ++k)
-                eL += s.erGainL[k] * s.preLine[0][readPos (preIndex, s.erTapL[k] + s.preSamples, kPreRingLength)];
-            for (int k = 0; k < 8; ++k)
-                eR += s.erGainR[k] * s.preLine[1][readPos (preIndex, s.erTapR[k] + s.preSamples, kPreRingLength)];
-
-            s.lfoCount += 1.0;
-            const double w = (s.modFreqHz * 6.283185307179586 / s.fs) * s.lfoCount;
-            double d[16];
-            for (int k = 0; k < 16; ++k)
             {
-                const double m = roundHalfAway (std::sin (s.phaseDeg[k] * 3.141592653589793 / 180.0 + w)
-                                                * s.fdnDelay[k] * s.modDepth);
-                d[k] = s.fdnDelay[k] + m;
+                vL[k] = s.fdnLine[2 * k][readPos (fdnIndex, d[k], kFdnRingLength)];
+                vR[k] = s.fdnLine[2 * k + 1][readPos (fdnIndex, d[8 + k], kFdnRingLength)];
             }
-
-            double yL = 0.0;
-            double yR = 0.0;
             for (int j = 0; j < 8; ++j)
             {
-                // Each line re-reads all eight rings of its side, so it sees lines 0..j-1 as
-                // already written for this sample when a total delay is 0.
                 double sL = 0.0;
                 double sR = 0.0;
                 for (int k = 0; k < 8; ++k)
-                    sL += s.mix8[j + 8 * k] * s.fdnLine[2 * k][readPos (fdnIndex, d[k], kFdnRingLength)];
-                for (int k = 0; k < 8; ++k)
-                    sR += s.mix8[j + 8 * k] * s.fdnLine[2 * k + 1][readPos (fdnIndex, d[8 + k], kFdnRingLength)];
-
-                const double uL = s.inGain[j] * aL + sL;
-                const double uR = s.inGain[j] * aR + sR;
-                const double fL = s.lpfCoef * uL + (1.0 - s.lpfCoef) * s.lpfState[j];
-                const double fR = s.lpfCoef * uR + (1.0 - s.lpfCoef) * s.lpfState[8 + j];
-                s.lpfState[j] = fL;
-                s.lpfState[8 + j] = fR;
-
-                s.fdnLine[2 * j][fdnIndex] = (s.damp * fL + (1.0 - s.damp) * uL) * s.fdnGain[j];
-                s.fdnLine[2 * j + 1][fdnIndex] = (s.damp * fR + (1.0 - s.damp) * uR) * s.fdnGain[8 + j];
-
-                yL += s.outGain[j] * s.fdnLine[2 * j][readPos (fdnIndex, d[j], kFdnRingLength)];
-                yR += s.outGain[j] * s.fdnLine[2 * j + 1][readPos (fdnIndex, d[8 + j], kFdnRingLength)];
+                {
+                    sL += c.mix8[j + 8 * k] * vL[k];
+                    sR += c.mix8[j + 8 * k] * vR[k];
+                }
+                const double uL = c.inGain[j] * aL + sL;
+                const double uR = c.inGain[j] * aR + sR;
+                const double fL = c.lpfCoef * uL + c.lpfKeep * lpf[j];
+                const double fR = c.lpfCoef * uR + c.lpfKeep * lpf[8 + j];
+                lpf[j] = fL;
+                lpf[8 + j] = fR;
+                s.fdnLine[2 * j][fdnIndex] = (c.damp * fL + c.undamped * uL) * c.gainL[j];
+                s.fdnLine[2 * j + 1][fdnIndex] = (c.damp * fR + c.undamped * uR) * c.gainR[j];
+                yL += c.outGain[j] * vL[j];
+                yR += c.outGain[j] * vR[j];
             }
-
-            s.lateLine[0][fdnIndex] = yL;
-            s.lateLine[1][fdnIndex] = yR;
-            const int latePos = readPos (fdnIndex, s.lateSamples, kFdnRingLength);
-            const double tL = s.lateLine[0][latePos];
-            const double tR = s.lateLine[1][latePos];
-
-            // The dry term uses the scrubbed input, not the driven one.
-            y[i] = (tailShape (tL) * s.tailGain + s.earlyGain * eL) * s.mix + (1.0 - s.mix) * xL;
-            y[i + n] = (tailShape (tR) * s.tailGain + s.earlyGain * eR) * s.mix + (1.0 - s.mix) * xR;
         }
+        else
+        {
+            // A line with total delay 0 reads the write position: the reads of later lines see the
+            // values just written, so every line reads afresh in its turn.
+            for (int j = 0; j < 8; ++j)
+            {
+                double sL = 0.0;
+                double sR = 0.0;
+                for (int k = 0; k < 8; ++k)
+                    sL += c.mix8[j + 8 * k] * s.fdnLine[2 * k][readPos (fdnIndex, d[k], kFdnRingLength)];
+                for (int k = 0; k < 8; ++k)
+                    sR += c.mix8[j + 8 * k] * s.fdnLine[2 * k + 1][readPos (fdnIndex, d[8 + k], kFdnRingLength)];
+                const double uL = c.inGain[j] * aL + sL;
+                const double uR = c.inGain[j] * aR + sR;
+                const double fL = c.lpfCoef * uL + c.lpfKeep * lpf[j];
+                const double fR = c.lpfCoef * uR + c.lpfKeep * lpf[8 + j];
+                lpf[j] = fL;
+                lpf[8 + j] = fR;
+                s.fdnLine[2 * j][fdnIndex] = (c.damp * fL + c.undamped * uL) * c.gainL[j];
+                s.fdnLine[2 * j + 1][fdnIndex] = (c.damp * fR + c.undamped * uR) * c.gainR[j];
+                yL += c.outGain[j] * s.fdnLine[2 * j][readPos (fdnIndex, d[j], kFdnRingLength)];
+                yR += c.outGain[j] * s.fdnLine[2 * j + 1][readPos (fdnIndex, d[8 + j], kFdnRingLength)];
+            }
+        }
+
+        lateL[fdnIndex] = yL;
+        lateR[fdnIndex] = yR;
+        const int latePos = readPos (fdnIndex, c.lateDelay, kFdnRingLength);
+        const double tL = lateL[latePos];
+        const double tR = lateR[latePos];
+
+        y[i] = (tailShape (tL) * c.tailGain + c.earlyGain * eL) * c.mix + c.dryGain * xL;
+        y[i + n] = (tailShape (tR) * c.tailGain + c.earlyGain * eR) * c.mix + c.dryGain * xR;
 
         if (++fdnIndex == kFdnRingLength)
             fdnIndex = 0;
@@ -130,6 +245,8 @@ void reverbProcess (ReverbState& s, DoubleMatrix& in, DoubleMatrix& out)
             preIndex = 0;
     }
 
+    std::copy (lpf, lpf + 16, s.lpfState);
+    s.lfoCount = lfoCount;
     s.fdnIndex = fdnIndex;
     s.preIndex = preIndex;
 }

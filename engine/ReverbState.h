@@ -74,6 +74,11 @@ struct ReverbState
     double pendingFs;     // rate for the next reset
     bool initialised;     // the defaults have been loaded
 
+    // sin and cos of each line's phase in radians, kept with phaseDeg by the coefficient update;
+    // the processing forms each line's modulation from them and one sin and cos of the LFO angle.
+    double phaseSin[16];
+    double phaseCos[16];
+
     // The block entry's two working matrices live here, so that no block allocates.
     double blockIn[2 * kMaxBlockSamples];
     double blockOut[2 * kMaxBlockSamples];
