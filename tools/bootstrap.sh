@@ -8,6 +8,7 @@ packages=(
     juce-modules-source
     libgtest-dev libgmock-dev libbenchmark-dev
     libsndfile1-dev
+    clang-14 libclang-rt-14-dev llvm-14
     xvfb xauth x11-utils
     fonts-noto-core
 )

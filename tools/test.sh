@@ -18,3 +18,6 @@ cmake --build "$build" --parallel "$(nproc)"
 # Editor and host tests need a display: run the whole suite under one Xvfb server.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
     ctest --test-dir "$build" --output-on-failure --no-tests=error --parallel "$(nproc)"
+
+# The same tests under the sanitizers, and the fuzz targets for a bounded time.
+"$here/tools/sanitize.sh" "$build"

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Sanitizer runs: the tests under AddressSanitizer + UndefinedBehaviorSanitizer, the automation
+# stress test under ThreadSanitizer, and each fuzz target for a bounded time on its seed corpus.
+# Usage: tools/sanitize.sh [build-root] ; FUZZ_SECONDS (default 60) sets each fuzz target's time.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+root=${1:-"$here/build"}
+jobs=$(nproc)
+fuzzSeconds=${FUZZ_SECONDS:-60}
+xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
+
+configure() { # dir, extra cmake arguments...
+    local dir=$1
+    shift
+    cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
+        -DCMAKE_CXX_COMPILER=clang++-14 "$@" >/dev/null
+}
+
+# Targets present in this tree (later parts add theirs when their folders exist).
+targets() { # dir, candidate targets...
+    local dir=$1
+    shift
+    local help t
+    help=$(cmake --build "$dir" --target help)
+    for t in "$@"; do
+        if grep -qx "\.\.\. $t" <<<"$help"; then
+            printf '%s\n' "$t"
+        fi
+    done
+}
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+asan="$root/asan"
+configure "$asan" -DQUORL_SANITIZE=address,undefined
+mapfile -t asanTargets < <(targets "$asan" quorl_engine_tests quorl_processor_tests quorl_host_tests Quorl_VST)
+cmake --build "$asan" --parallel "$jobs" --target "${asanTargets[@]}"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    LSAN_OPTIONS=suppressions="$here/tools/lsan.supp" \
+    "${xvfb[@]}" ctest --test-dir "$asan" --output-on-failure --no-tests=error --parallel "$jobs" \
+    -L 'engine|processor|host' -LE 'bench|stress|wine'
+
+if [ -n "$(targets "$asan" quorl_host_tests)" ]; then
+    echo "== ThreadSanitizer: automation stress"
+    tsan="$root/tsan"
+    configure "$tsan" -DQUORL_SANITIZE=thread
+    cmake --build "$tsan" --parallel "$jobs" --target quorl_host_tests Quorl_VST
+    TSAN_OPTIONS="halt_on_error=1 suppressions=$here/tools/tsan.supp" \
+        "${xvfb[@]}" ctest --test-dir "$tsan" --output-on-failure --no-tests=error -L stress
+fi
+
+echo "== Fuzzing, ${fuzzSeconds} s per target"
+fuzz="$root/fuzz"
+configure "$fuzz" -DQUORL_FUZZ=ON -DQUORL_SANITIZE=address,undefined
+mapfile -t fuzzTargets < <(targets "$fuzz" quorl_engine_fuzz quorl_state_fuzz)
+cmake --build "$fuzz" --parallel "$jobs" --target "${fuzzTargets[@]}"
+for t in "${fuzzTargets[@]}"; do
+    name=${t#quorl_}
+    name=${name%_fuzz}
+    work="$fuzz/corpus-$name"
+    mkdir -p "$work"
+    rc=0
+    "$fuzz/tests/fuzz/$t" -max_total_time="$fuzzSeconds" -max_len=4096 -print_final_stats=1 \
+        "$work" "$here/tests/fuzz/corpus/$name" >"$fuzz/$name.log" 2>&1 || rc=$?
+    grep -E 'stat::number_of_executed_units|^Done|ERROR|SUMMARY' "$fuzz/$name.log" || true
+    if [ "$rc" -ne 0 ]; then
+        tail -60 "$fuzz/$name.log"
+        exit "$rc"
+    fi
+done
