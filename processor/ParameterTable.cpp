@@ -1,0 +1,209 @@
+#include "ParameterTable.h"
+
+#include <cmath>
+#include <cstdint>
+
+const std::array<ParameterSpec, numParameters> parameterTable { {
+    { "t60", "Reverb Time", "s", 0.1f, 4.0f, 2.0f, ParameterCurve::linear },
+    { "tPre", "Early Delay", "ms", 0.0f, 200.0f, 25.0f, ParameterCurve::linear },
+    { "tLateDel", "Late Delay", "ms", 0.0f, 200.0f, 50.0f, ParameterCurve::linear },
+    { "fLpf1", "Damping Freq", "Hz", 20.0f, 20000.0f, 6000.0f, ParameterCurve::logarithmic },
+    { "damp", "Damping Amount", "x", 0.0f, 1.0f, 0.13f, ParameterCurve::linear },
+    { "gDriveIn_gui", "Input Drive", "dB", -20.0f, 20.0f, 8.0f, ParameterCurve::linear },
+    { "gEarly_dB", "Early Reflections", "dB", -100.0f, 0.0f, -10.0f, ParameterCurve::linear },
+    { "gDiff_dB", "Reverb Tail", "dB", -100.0f, 0.0f, 0.0f, ParameterCurve::linear },
+    { "mix_gui", "Mix", "%", 0.0f, 100.0f, 100.0f, ParameterCurve::linear },
+    { "bypass", "Master Bypass", "", 0.0f, 1.0f, 0.0f, ParameterCurve::choice },
+    { "modFreq", "Mod freq", "Hz", 0.1f, 10.0f, 4.0f, ParameterCurve::logarithmic },
+    { "modDepth_gui", "Mod Depth", "%", 0.01f, 100.0f, 2.0f, ParameterCurve::logarithmic },
+} };
+
+int parameterIndexForId (const juce::String& parameterID) noexcept
+{
+    for (int i = 0; i < numParameters; ++i)
+        if (parameterID == parameterTable[(size_t) i].id)
+            return i;
+
+    return -1;
+}
+
+juce::String paramValueToText (float value)
+{
+    const auto v = static_cast<double> (value);
+    const auto scaled = std::fabs (v) * 1000.0 + 0.5;
+
+    // Values this large never reach a parameter; keep the framework's text rather than overflow.
+    if (! (scaled < 9.0e15))
+        return juce::String (v, 3);
+
+    const auto n = static_cast<uint64_t> (scaled);
+    const auto fraction = static_cast<int> (n % 1000);
+
+    juce::String text;
+    if (v < 0.0)
+        text << "-";
+
+    text << juce::String (static_cast<juce::int64> (n / 1000)) << "." << juce::String (fraction).paddedLeft ('0', 3);
+    return text;
+}
+
+float logRangeFrom0To1 (float rangeStart, float rangeEnd, float proportion)
+{
+    return rangeStart * std::pow (rangeEnd / rangeStart, proportion);
+}
+
+float logRangeTo0To1 (float rangeStart, float rangeEnd, float value)
+{
+    return std::log (value / rangeStart) / std::log (rangeEnd / rangeStart);
+}
+
+juce::StringArray bypassChoices()
+{
+    return { "In", "Out" };
+}
+
+juce::String ChoiceValueToText::operator() (float value) const
+{
+    // Truncation towards zero, after the addition in double precision.
+    const auto index = std::trunc (static_cast<double> (value) + 0.5);
+
+    if (! (index >= 0.0 && index < static_cast<double> (choices.size())))
+        return {};
+
+    return choices[static_cast<int> (index)];
+}
+
+float ChoiceTextToValue::operator() (const juce::String& text) const
+{
+    return static_cast<float> (choices.indexOf (text, false));
+}
+
+namespace
+{
+// The conversion functions of one range. Copied into the range's function objects; no state.
+struct ParameterMapping
+{
+    ParameterCurve curve;
+    float start;
+    float end;
+    float defaultValue;
+    float defaultPosition;
+
+    explicit ParameterMapping (const ParameterSpec& spec)
+        : curve (spec.curve),
+          start (spec.start),
+          end (spec.end),
+          defaultValue (spec.defaultValue),
+          defaultPosition (formulaTo0To1 (spec.defaultValue))
+    {
+    }
+
+    float formulaFrom0To1 (float proportion) const
+    {
+        if (curve == ParameterCurve::logarithmic)
+            return logRangeFrom0To1 (start, end, proportion);
+
+        return start + (end - start) * proportion;
+    }
+
+    float formulaTo0To1 (float value) const
+    {
+        const auto proportion = curve == ParameterCurve::logarithmic ? logRangeTo0To1 (start, end, value)
+                                                                      : (value - start) / (end - start);
+        return juce::jlimit (0.0f, 1.0f, proportion);
+    }
+
+    float from0To1 (float proportion) const
+    {
+        if (std::isnan (proportion))
+            return start;
+
+        if (proportion == defaultPosition)
+            return defaultValue;
+
+        return formulaFrom0To1 (proportion);
+    }
+
+    float to0To1 (float value) const
+    {
+        if (std::isnan (value) || value <= start)
+            return 0.0f;
+
+        if (value >= end)
+            return 1.0f;
+
+        // The formula's position, unless a neighbour within four ulps maps back to the value and
+        // it does not. Four is ample: one ulp always sufficed in a sweep of 2 million positions.
+        const auto formula = formulaTo0To1 (value);
+
+        if (from0To1 (formula) == value)
+            return formula;
+
+        auto above = formula;
+        auto below = formula;
+
+        for (int step = 0; step < 4; ++step)
+        {
+            above = std::nextafter (above, 1.0f);
+            below = std::nextafter (below, 0.0f);
+
+            if (from0To1 (above) == value)
+                return above;
+
+            if (from0To1 (below) == value)
+                return below;
+        }
+
+        return formula;
+    }
+};
+} // namespace
+
+juce::NormalisableRange<float> makeParameterRange (const ParameterSpec& spec)
+{
+    const ParameterMapping mapping (spec);
+
+    juce::NormalisableRange<float> range (
+        spec.start, spec.end, [mapping] (float, float, float proportion) { return mapping.from0To1 (proportion); },
+        [mapping] (float, float, float value) { return mapping.to0To1 (value); });
+
+    if (spec.curve == ParameterCurve::choice)
+        range.interval = 1.0f;
+
+    return range;
+}
+
+std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterSpec& spec)
+{
+    const bool isChoice = spec.curve == ParameterCurve::choice;
+
+    auto attributes = juce::AudioProcessorValueTreeStateParameterAttributes()
+                          .withLabel (spec.unit)
+                          .withMeta (false)
+                          .withAutomatable (true)
+                          .withDiscrete (isChoice)
+                          .withCategory (juce::AudioProcessorParameter::genericParameter)
+                          .withBoolean (false);
+
+    if (isChoice)
+    {
+        const auto choices = bypassChoices();
+        attributes = attributes
+                         .withStringFromValueFunction ([toText = ChoiceValueToText { choices }] (float v, int)
+                                                       { return toText (v); })
+                         .withValueFromStringFunction (ChoiceTextToValue { choices });
+    }
+    else
+    {
+        // No text-to-value function: the framework reads the number at the start of the text.
+        attributes = attributes.withStringFromValueFunction ([] (float v, int) { return paramValueToText (v); });
+    }
+
+    // The choice range ends at the last index of its list.
+    auto row = spec;
+    if (isChoice)
+        row.end = static_cast<float> (bypassChoices().size() - 1);
+
+    return std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
+        juce::ParameterID { row.id, 1 }, row.name, makeParameterRange (row), row.defaultValue, attributes);
+}

@@ -1,0 +1,354 @@
+#include "ParameterTable.h"
+#include "ProcessorTestUtils.h"
+#include "StateChunk.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+namespace
+{
+// Each default as the chunk writes it: the 32-bit value widened, twenty decimals.
+const char* const defaultTexts[numParameters] = {
+    "2.00000000000000000000",   "25.00000000000000000000",   "50.00000000000000000000",
+    "6000.00000000000000000000", "0.12999999523162841797",    "8.00000000000000000000",
+    "-10.00000000000000000000", "0.00000000000000000000",    "100.00000000000000000000",
+    "0.00000000000000000000",   "4.00000000000000000000",    "2.00000000000000000000",
+};
+
+std::string defaultXml (bool withValues)
+{
+    std::string xml = "<Quorl>";
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        xml += std::string ("<PARAM id=\"") + parameterTable[(size_t) i].id + "\"";
+        if (withValues)
+            xml += std::string (" value=\"") + defaultTexts[i] + "\"";
+        xml += "/>";
+    }
+
+    return xml + "</Quorl>";
+}
+
+juce::int32 lengthField (const std::string& chunk)
+{
+    return static_cast<juce::int32> (juce::ByteOrder::littleEndianInt (chunk.data() + 4));
+}
+
+// A processor whose tree holds every value (its timer has ticked once).
+std::unique_ptr<QuorlAudioProcessor> makeTickedProcessor()
+{
+    auto processor = makeProcessor();
+    pumpMessages (150);
+    return processor;
+}
+
+std::string nested (int levels)
+{
+    std::string xml;
+    for (int i = 0; i < levels; ++i)
+        xml += i == 0 ? "<Quorl>" : "<a>";
+    for (int i = levels; --i >= 0;)
+        xml += i == 0 ? "</Quorl>" : "</a>";
+    return xml;
+}
+
+std::string manyAttributes (int count)
+{
+    std::string xml = "<Quorl";
+    for (int i = 0; i < count; ++i)
+        xml += " a" + std::to_string (i) + "=\"\"";
+    return xml + "/>";
+}
+
+std::string readFile (const std::string& path)
+{
+    std::ifstream in (path, std::ios::binary);
+    return std::string (std::istreambuf_iterator<char> (in), std::istreambuf_iterator<char>());
+}
+} // namespace
+
+TEST (StateChunk, SavedBeforeTheFirstTickHoldsTheIdsAlone)
+{
+    auto processor = makeProcessor();
+    const auto chunk = saveState (*processor);
+
+    EXPECT_EQ (chunk.size(), 277u);
+    EXPECT_EQ (lengthField (chunk), 268);
+    EXPECT_EQ (chunk, makeChunk (defaultXml (false)));
+}
+
+TEST (StateChunk, SavedAfterTheFirstTickHoldsEveryDefault)
+{
+    auto processor = makeTickedProcessor();
+    const auto chunk = saveState (*processor);
+
+    EXPECT_EQ (chunk.size(), 658u);
+    EXPECT_EQ (lengthField (chunk), 649);
+    EXPECT_EQ (chunk, makeChunk (defaultXml (true)));
+}
+
+TEST (StateChunk, AChangeReachesTheChunkAtTheTimersNextTick)
+{
+    auto processor = makeTickedProcessor();
+
+    setParameterValue (*processor, 0, 3.0f);
+    EXPECT_EQ (saveState (*processor), makeChunk (defaultXml (true)));
+
+    pumpMessages (100);
+    EXPECT_NE (chunkText (saveState (*processor)).find ("<PARAM id=\"t60\" value=\"3.00000000000000000000\"/>"),
+               std::string::npos);
+}
+
+TEST (StateChunk, RestoresEveryParameterAndThenReportsNothingForItsOwnChunk)
+{
+    auto source = makeProcessor();
+    const float values[numParameters] = { 3.25f, 120.0f, 0.0f, 250.0f, 0.5f, -6.0f, -100.0f, -3.0f, 42.0f, 1.0f, 0.1f, 77.0f };
+    for (int i = 0; i < numParameters; ++i)
+        setParameterValue (*source, i, values[i]);
+
+    pumpMessages (150);
+    const auto chunk = saveState (*source);
+
+    auto target = makeProcessor();
+    restoreState (*target, chunk);
+    applyPendingChanges (*target);
+
+    for (int i = 0; i < numParameters; ++i)
+        EXPECT_EQ (parameterValue (*target, i), parameterValue (*source, i)) << parameterTable[(size_t) i].id;
+
+    EXPECT_EQ (target->getEngineState().t60, static_cast<double> (parameterValue (*source, 0)));
+    EXPECT_TRUE (target->getEngineState().bypass);
+
+    CountingListener counter (source->getValueTreeState());
+    restoreState (*source, chunk);
+    EXPECT_EQ (counter.calls, 0);
+}
+
+TEST (StateChunk, IgnoresChunksThatFailAnyCheck)
+{
+    const auto valid = defaultXml (true);
+    auto otherMagic = makeChunk (valid);
+    otherMagic[3] = '?';
+
+    const struct
+    {
+        const char* what;
+        std::string chunk;
+    } cases[] = {
+        { "empty", "" },
+        { "eight bytes", makeChunk ("", 0, false) },
+        { "another magic", otherMagic },
+        { "length 0", makeChunk (valid, 0, true) },
+        { "length -1", makeChunk (valid, -1, true) },
+        { "sign bit set", makeChunk (valid, static_cast<juce::int32> (0x80000000u | (juce::uint32) valid.size()), true) },
+        { "not XML", makeChunk ("Quorl t60=3") },
+        { "another root", makeChunk ("<Hall><PARAM id=\"t60\" value=\"3\"/></Hall>") },
+        { "unterminated", makeChunk ("<Quorl><PARAM id=\"t60\" value=\"3\"/>") },
+        { "root cut by the length", makeChunk ("<Quorl><PARAM id=\"t60\" value=\"3\"/></Quorl>", 10, true) },
+        { "deep nesting", makeChunk (nested (200000)) },
+        { "33 levels", makeChunk (nested (33)) },
+        { "too many attributes", makeChunk (manyAttributes (20000)) },
+        { "entity expansion", makeChunk ("<!DOCTYPE Quorl [<!ENTITY a \"&a;&a;\">]><Quorl><PARAM id=\"t60\" value=\"&a;\"/></Quorl>") },
+        { "unterminated reference at the end", makeChunk ("<Quorl><PARAM id=\"t60\" value=\"&#x4") },
+        { "unknown entity", makeChunk ("<Quorl><PARAM id=\"t60\" value=\"&three;\"/></Quorl>") },
+        { "zero byte before the root", makeChunk (std::string ("\0<Quorl/>", 9)) },
+    };
+
+    auto processor = makeTickedProcessor();
+    setParameterValue (*processor, 1, 150.0f);
+    pumpMessages (100);
+    applyPendingChanges (*processor);
+    const auto before = saveState (*processor);
+    CountingListener counter (processor->getValueTreeState());
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        restoreState (*processor, c.chunk);
+
+        EXPECT_EQ (counter.calls, 0);
+        EXPECT_EQ (saveState (*processor), before);
+        EXPECT_EQ (parameterValue (*processor, 1), 150.0f);
+        EXPECT_EQ (parameterValue (*processor, 0), 2.0f);
+        applyPendingChanges (*processor);
+        EXPECT_EQ (processor->getEngineState().t60, 2.0);
+    }
+
+    // The framework passes no null pointer, but nothing breaks if a host does.
+    processor->setStateInformation (nullptr, 100);
+    EXPECT_EQ (saveState (*processor), before);
+}
+
+TEST (StateChunk, AcceptsARootTagInAnotherLetterCaseAndKeepsIt)
+{
+    auto processor = makeTickedProcessor();
+
+    restoreState (*processor, makeChunk ("<quorl><PARAM id=\"t60\" value=\"3.5\"/></quorl>"));
+    EXPECT_EQ (parameterValue (*processor, 0), 3.5f);
+    EXPECT_EQ (processor->getValueTreeState().state.getType().toString(), "quorl");
+
+    pumpMessages (100);
+    const auto text = chunkText (saveState (*processor));
+    EXPECT_EQ (text.substr (0, 7), "<quorl>");
+    EXPECT_EQ (text.substr (text.size() - 8), "</quorl>");
+
+    // Later restores compare with the tree's new type, still without regard to case.
+    restoreState (*processor, makeChunk ("<QUORL><PARAM id=\"t60\" value=\"1.5\"/></QUORL>"));
+    EXPECT_EQ (parameterValue (*processor, 0), 1.5f);
+}
+
+TEST (StateChunk, ReadsTextCutToTheDataAndWithoutTheTerminatingZero)
+{
+    const std::string xml = "<Quorl><PARAM id=\"t60\" value=\"3.5\"/></Quorl>";
+
+    for (const auto& chunk : { makeChunk (xml, 100000, true), makeChunk (xml, (juce::int32) xml.size(), false),
+                               makeChunk (xml + std::string ("\0garbage", 8), (juce::int32) xml.size() + 8, true) })
+    {
+        auto processor = makeProcessor();
+        restoreState (*processor, chunk);
+        EXPECT_EQ (parameterValue (*processor, 0), 3.5f);
+    }
+}
+
+TEST (StateChunk, AMissingChildOrValueReturnsItsParameterToTheDefault)
+{
+    auto processor = makeTickedProcessor();
+    setParameterValue (*processor, 0, 3.0f);
+    setParameterValue (*processor, 4, 0.5f);
+    CountingListener counter (processor->getValueTreeState());
+
+    restoreState (*processor, makeChunk ("<Quorl><PARAM id=\"damp\"/><PARAM id=\"mix_gui\" value=\"50\"/></Quorl>"));
+
+    EXPECT_EQ (parameterValue (*processor, 0), 2.0f);
+    EXPECT_EQ (parameterValue (*processor, 4), 0.13f);
+    EXPECT_EQ (parameterValue (*processor, 8), 50.0f);
+    EXPECT_EQ (counter.calls, 3); // t60, damp and mix changed; nothing else did
+
+    // The tree gains a child for every parameter it lacked, in table order, after its own.
+    const auto tree = processor->getValueTreeState().state;
+    ASSERT_EQ (tree.getNumChildren(), numParameters);
+    EXPECT_EQ (tree.getChild (0).getProperty ("id").toString(), "damp");
+    EXPECT_EQ (tree.getChild (1).getProperty ("id").toString(), "mix_gui");
+
+    int child = 2;
+    for (int i = 0; i < numParameters; ++i)
+    {
+        if (i == 4 || i == 8)
+            continue;
+
+        EXPECT_EQ (tree.getChild (child++).getProperty ("id").toString(), parameterTable[(size_t) i].id);
+    }
+}
+
+TEST (StateChunk, KeepsWhatTheSystemDoesNotUse)
+{
+    auto processor = makeTickedProcessor();
+
+    restoreState (*processor,
+                  makeChunk ("<Quorl version=\"7\"><PARAM id=\"t60\" value=\"3\" note=\"x &amp; y\"/><Extra a='b'/></Quorl>"));
+    EXPECT_EQ (parameterValue (*processor, 0), 3.0f);
+
+    // "3" already equals the parameter's value, so it is not rewritten; the other parameters did
+    // not change, so their new children have no value yet.
+    std::string expected = "<Quorl version=\"7\"><PARAM id=\"t60\" value=\"3\" note=\"x &amp; y\"/><Extra a=\"b\"/>";
+    for (int i = 1; i < numParameters; ++i)
+        expected += std::string ("<PARAM id=\"") + parameterTable[(size_t) i].id + "\"/>";
+    expected += "</Quorl>";
+
+    pumpMessages (100);
+    EXPECT_EQ (chunkText (saveState (*processor)), expected);
+}
+
+TEST (StateChunk, LoadsTheChunkSavedByRelease100)
+{
+    const auto chunk = readFile (QUORL_TEST_DATA_DIR "/state-1.0.0.bin");
+    ASSERT_FALSE (chunk.empty());
+
+    auto processor = makeProcessor();
+    restoreState (*processor, chunk);
+
+    const float expected[numParameters] = { 3.5f, 40.0f, 120.0f, 2500.0f, 0.25f, 3.0f, -18.0f, -4.5f, 65.0f, 1.0f, 0.5f, 12.5f };
+    for (int i = 0; i < numParameters; ++i)
+        EXPECT_NEAR (parameterValue (*processor, i), expected[i], 4.0e-7f * std::abs (expected[i]))
+            << parameterTable[(size_t) i].id; // logarithmic values were stored within a few ulps of these
+
+    pumpMessages (150);
+    EXPECT_EQ (saveState (*processor), chunk);
+}
+
+TEST (StateChunk, OnlySafeTextReachesTheParser)
+{
+    const struct
+    {
+        const char* what;
+        std::string text;
+        bool safe;
+    } cases[] = {
+        { "the saved state", defaultXml (true), true },
+        { "declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Quorl/>", true },
+        { "comments and instructions", "<!-- a --><Quorl><!-- <b> --><?pi x?><PARAM id='t60'/></Quorl>", true },
+        { "text, CDATA and references", "<Quorl>a &amp; b &#65;&#x41; &LT;<![CDATA[<not markup>]]></Quorl>", true },
+        { "gap after the bracket", "< Quorl />", true },
+        { "32 levels", nested (32), true },
+        { "trailing junk", "<Quorl/><<<", true },
+        { "33 levels", nested (33), false },
+        { "document type", "<!DOCTYPE Quorl><Quorl/>", false },
+        { "unknown entity", "<Quorl a=\"&nbsp;\"/>", false },
+        { "unterminated hex reference", "<Quorl a=\"&#x41\"/>", false },
+        { "empty reference", "<Quorl>&#;</Quorl>", false },
+        { "nine hex digits", "<Quorl>&#x000000041;</Quorl>", false },
+        { "unquoted attribute", "<Quorl a=1/>", false },
+        { "attribute without value", "<Quorl a/>", false },
+        { "name outside ASCII", "<Quorl \xc3\xa9=\"1\"/>", false },
+        { "unterminated comment", "<Quorl><!-- </Quorl>", false },
+        { "a comment that only looks closed", "<Quorl><!--></Quorl>", false },
+        { "no element", "just text", false },
+        { "empty", "", false },
+        { "too many elements", "<Quorl>" + [] { std::string s; for (int i = 0; i < 17000; ++i) s += "<a/>"; return s; }() + "</Quorl>", false },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (isSafeStateText (c.text.c_str()), c.safe) << c.what;
+}
+
+TEST (StateChunk, SavingAndRestoringOnOtherThreadsNeverDisturbTheTimer)
+{
+    // The timer writes on this thread while other threads save, restore and automate. Run under
+    // ThreadSanitizer this shows any overlap; here it must at least leave a valid state.
+    auto processor = makeProcessor();
+    const auto chunkA = makeChunk ("<Quorl><PARAM id=\"t60\" value=\"1.0\"/><PARAM id=\"mix_gui\" value=\"20\"/></Quorl>");
+    const auto chunkB = makeChunk (defaultXml (true));
+    std::atomic<bool> done { false };
+
+    std::thread saver ([&] { while (! done) EXPECT_NE (chunkText (saveState (*processor)).find ("<Quorl>"), std::string::npos); });
+    std::thread restorer (
+        [&]
+        {
+            for (int i = 0; ! done; ++i)
+                restoreState (*processor, (i & 1) != 0 ? chunkA : chunkB);
+        });
+    std::thread automation (
+        [&]
+        {
+            auto& parameters = processor->getParameters();
+            for (int i = 0; ! done; ++i)
+                parameters[i % numParameters]->setValueNotifyingHost (static_cast<float> (i % 101) / 100.0f);
+        });
+
+    pumpMessages (600);
+    done = true;
+    saver.join();
+    restorer.join();
+    automation.join();
+    pumpMessages (100);
+
+    const auto chunk = saveState (*processor);
+    auto xml = readStateChunk (chunk.data(), (int) chunk.size());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getNumChildElements(), numParameters);
+}
