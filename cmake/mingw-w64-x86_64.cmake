@@ -38,5 +38,8 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
 set(CMAKE_MODULE_LINKER_FLAGS_INIT "-static")
 
 # pkg-config must not hand out the build machine's libraries.
-set(ENV{PKG_CONFIG_LIBDIR} "${QUORL_WINDOWS_DEPS}/lib/pkgconfig")
+set(ENV{PKG_CONFIG_LIBDIR} "/usr/${QUORL_MINGW_TRIPLE}/lib/pkgconfig")
+if(QUORL_WINDOWS_DEPS)
+    set(ENV{PKG_CONFIG_LIBDIR} "${QUORL_WINDOWS_DEPS}/lib/pkgconfig:$ENV{PKG_CONFIG_LIBDIR}")
+endif()
 set(ENV{PKG_CONFIG_PATH} "")

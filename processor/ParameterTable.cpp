@@ -132,8 +132,8 @@ struct ParameterMapping
         if (value >= end)
             return 1.0f;
 
-        // The formula's position, unless a neighbour within four ulps maps back to the value and
-        // it does not. Four is ample: one ulp always sufficed in a sweep of 2 million positions.
+        // The formula's position, unless it does not map back to the value and a neighbour within
+        // four ulps does. Four is ample: two always sufficed in a sweep of 2 million positions.
         const auto formula = formulaTo0To1 (value);
 
         if (from0To1 (formula) == value)

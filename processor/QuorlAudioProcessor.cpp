@@ -42,10 +42,10 @@ QuorlAudioProcessor::QuorlAudioProcessor() : parameters (*this, nullptr)
     parameters.state = tree;
 
     // On the assignment the value-tree state links each parameter to its child and at once writes
-    // every value into it. The values belong in the tree only from the timer's
-    // first tick on (a chunk saved before it holds the ids alone): take them out again and mark
-    // every parameter as changed, so that the first tick writes them all. The listener is not
-    // registered yet, so it hears nothing of this.
+    // every value into it. The values belong in the tree only from the timer's first tick on (a
+    // chunk saved before it holds the ids alone): take them out again and mark every parameter as
+    // changed, so that the first tick writes them all. The listener is not registered yet, so it
+    // hears nothing of this.
     for (auto child : parameters.state)
         child.removeProperty ("value", nullptr);
 

@@ -11,6 +11,7 @@ packages=(
     clang-14 libclang-rt-14-dev llvm-14
     xvfb xauth x11-utils
     fonts-noto-core
+    g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev wine wine64 dpkg-dev
 )
 
 missing=()

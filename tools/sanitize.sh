@@ -9,11 +9,17 @@ jobs=$(nproc)
 fuzzSeconds=${FUZZ_SECONDS:-60}
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
 
-configure() { # dir, extra cmake arguments...
-    local dir=$1
-    shift
-    cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang-14 \
-        -DCMAKE_CXX_COMPILER=clang++-14 "$@" >/dev/null
+# g++ for the sanitizer runs: it links the sanitizer runtime into shared objects too, so the
+# plug-in (a shared library) loads into the sanitized test host. clang 14 for libFuzzer.
+configure() { # dir, gcc|clang, extra cmake arguments...
+    local dir=$1 cc=gcc cxx=g++
+    if [ "$2" = clang ]; then
+        cc=clang-14
+        cxx=clang++-14
+    fi
+    shift 2
+    cmake -S "$here" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER="$cc" \
+        -DCMAKE_CXX_COMPILER="$cxx" "$@" >/dev/null
 }
 
 # Targets present in this tree (later parts add theirs when their folders exist).
@@ -31,7 +37,7 @@ targets() { # dir, candidate targets...
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 asan="$root/asan"
-configure "$asan" -DQUORL_SANITIZE=address,undefined
+configure "$asan" gcc -DQUORL_SANITIZE=address,undefined
 mapfile -t asanTargets < <(targets "$asan" quorl_engine_tests quorl_processor_tests quorl_host_tests Quorl_VST)
 cmake --build "$asan" --parallel "$jobs" --target "${asanTargets[@]}"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -42,7 +48,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 if [ -n "$(targets "$asan" quorl_host_tests)" ]; then
     echo "== ThreadSanitizer: automation stress"
     tsan="$root/tsan"
-    configure "$tsan" -DQUORL_SANITIZE=thread
+    configure "$tsan" gcc -DQUORL_SANITIZE=thread
     cmake --build "$tsan" --parallel "$jobs" --target quorl_host_tests Quorl_VST
     TSAN_OPTIONS="halt_on_error=1 suppressions=$here/tools/tsan.supp" \
         "${xvfb[@]}" ctest --test-dir "$tsan" --output-on-failure --no-tests=error -L stress
@@ -50,7 +56,7 @@ fi
 
 echo "== Fuzzing, ${fuzzSeconds} s per target"
 fuzz="$root/fuzz"
-configure "$fuzz" -DQUORL_FUZZ=ON -DQUORL_SANITIZE=address,undefined
+configure "$fuzz" clang -DQUORL_FUZZ=ON -DQUORL_SANITIZE=address,undefined
 mapfile -t fuzzTargets < <(targets "$fuzz" quorl_engine_fuzz quorl_state_fuzz)
 cmake --build "$fuzz" --parallel "$jobs" --target "${fuzzTargets[@]}"
 for t in "${fuzzTargets[@]}"; do

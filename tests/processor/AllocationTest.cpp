@@ -112,7 +112,8 @@ TEST (Allocation, SteadyProcessingNeverAllocatesWhileOtherThreadsAutomate)
 
             // The counter itself works: one allocation of each kind is seen.
             counting = true;
-            delete new int (1);
+            int* volatile probe = new int (1); // volatile: the pair may not be optimised away
+            delete probe;
             juce::HeapBlock<char> heapBlock (16);
             heapBlock.free();
             counting = false;

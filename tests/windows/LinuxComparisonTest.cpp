@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -63,7 +64,8 @@ std::string referencePath (const std::string& file)
 // The test host's render command, step for step (tools/vsthost/HostMain.cpp): an offline host
 // opens the plug-in, sets rate, block size and precision, resumes, sets the parameters from text
 // and renders in blocks of the given size.
-vsthost::StereoBuffer<double> renderLikeTheLinuxHost (const ReferenceCase& c, const vsthost::StereoBuffer<double>& input)
+vsthost::StereoBuffer<double> renderLikeTheLinuxHost (const ReferenceCase& c,
+                                                      const vsthost::StereoBuffer<double>& input)
 {
     auto module = hosttest::loadedModule();
 
@@ -152,7 +154,8 @@ TEST (LinuxComparison, SamplesMatchTheLinuxBuildInBothPrecisions)
         const auto inputFile = "input-" + std::to_string (static_cast<long> (c.rateHz)) + "-" + c.seconds + ".wav";
 
         ASSERT_TRUE (wintest::readFloatWav (referencePath (inputFile), input, inputRate, inputBits, error)) << error;
-        ASSERT_TRUE (wintest::readFloatWav (referencePath (c.name + ".wav"), expected, expectedRate, expectedBits, error))
+        ASSERT_TRUE (
+            wintest::readFloatWav (referencePath (c.name + ".wav"), expected, expectedRate, expectedBits, error))
             << error;
         ASSERT_EQ (inputRate, c.rateHz);
         ASSERT_EQ (expectedBits, c.useDouble ? 64 : 32);

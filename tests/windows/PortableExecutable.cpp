@@ -146,7 +146,8 @@ bool readPortableExecutable (const std::string& path, PortableExecutable& result
             return true;
 
         const auto at = optionalAt + directoriesAt + 8u * index;
-        return directoriesAt + 8u * (index + 1) <= optionalHeaderSize && image.read (at, rva) && image.read (at + 4, size);
+        return directoriesAt + 8u * (index + 1) <= optionalHeaderSize && image.read (at, rva)
+               && image.read (at + 4, size);
     };
 
     const uint64_t sectionsAt = optionalAt + optionalHeaderSize;

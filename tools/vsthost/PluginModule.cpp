@@ -10,11 +10,15 @@ std::shared_ptr<PluginModule> PluginModule::load (const std::string& path, std::
     if (! module->library.open (path, error))
         return nullptr;
 
+    // Hosts fall back to the older entry point "main" for plug-ins built before VSTPluginMain.
     auto* symbol = module->library.findSymbol ("VSTPluginMain");
 
     if (symbol == nullptr)
+        symbol = module->library.findSymbol ("main");
+
+    if (symbol == nullptr)
     {
-        error = path + " does not export VSTPluginMain";
+        error = path + " exports neither VSTPluginMain nor main";
         return nullptr;
     }
 

@@ -124,9 +124,12 @@ if [ ! -f "$(stamp libjpeg)" ]; then
     # JUCE includes jpeglib.h inside a namespace of its own, after <windows.h>, and with GCC it
     # names that namespace's "boolean"; jconfig.h skips its typedef when rpcndr.h has one. Give
     # the namespace the same type (unsigned char, as the library was built with).
-    sed -i 's|^#ifndef __RPCNDR_H__\(.*\)$|#if defined(__RPCNDR_H__) \&\& defined(__cplusplus)\ntypedef ::boolean boolean;\n#elif !defined(__RPCNDR_H__)\1|' \
-        "$prefix/include/jconfig.h"
-    grep -q 'typedef ::boolean boolean;' "$prefix/include/jconfig.h"
+    cat >>"$prefix/include/jconfig.h" <<'EOF'
+
+#if defined(__RPCNDR_H__) && defined(__cplusplus)
+typedef ::boolean boolean;
+#endif
+EOF
     touch "$(stamp libjpeg)"
 fi
 
