@@ -19,5 +19,10 @@ cmake --build "$build" --parallel "$(nproc)"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
     ctest --test-dir "$build" --output-on-failure --no-tests=error --parallel "$(nproc)"
 
+# The Windows DLL from the same tree, cross-built with mingw-w64; its tests run under Wine and
+# compare its samples with this Linux build's.
+"$here/tools/windows/build.sh" "$build/windows" "$build"
+"$here/tools/windows/test.sh" "$build/windows"
+
 # The same tests under the sanitizers, and the fuzz targets for a bounded time.
 "$here/tools/sanitize.sh" "$build"
