@@ -44,3 +44,5 @@ target_sources(Quorl_VST PRIVATE
     ${quorl_windows_root}/platform/windows/Quorl.def)
 # Nothing of the static runtime libraries is exported beside the .def's entry point.
 target_link_options(Quorl_VST PRIVATE "LINKER:--exclude-all-symbols")
+# No symbol table in the shipped DLL.
+target_link_options(Quorl_VST PRIVATE -s)
