@@ -20,6 +20,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -31,10 +32,14 @@ extern "C" size_t LLVMFuzzerMutate (uint8_t* data, size_t size, size_t maxSize);
 
 namespace
 {
-void require (bool condition)
+// Ends the run, naming the property that failed.
+void require (bool condition, const char* property)
 {
-    if (! condition)
+    if (!condition)
+    {
+        std::fprintf (stderr, "state fuzz: %s\n", property);
         std::abort();
+    }
 }
 
 constexpr int blockSamples = 64;
@@ -55,24 +60,20 @@ Values parameterValues (QuorlAudioProcessor& processor)
     auto& state = processor.getValueTreeState();
 
     for (int i = 0; i < numParameters; ++i)
-        values[(size_t) i] = state.getRawParameterValue (parameterTable[(size_t) i].id)->load();
+        values[(size_t)i] = state.getRawParameterValue (parameterTable[(size_t)i].id)->load();
 
     return values;
 }
 
-bool sameBits (const Values& a, const Values& b)
-{
-    return std::memcmp (a.data(), b.data(), sizeof (a)) == 0;
-}
+bool sameBits (const Values& a, const Values& b) { return std::memcmp (a.data(), b.data(), sizeof (a)) == 0; }
 
 // The engine's parameter fields and everything derived from them (not its rings, which every
 // processed block changes).
 std::vector<double> engineSettings (const ReverbState& s)
 {
-    std::vector<double> v { s.fs,        s.tPreMs,      s.preSamples, s.t60,     s.mixPct,      s.earlyDb,
-                            s.tailDb,    s.lpfHz,       s.damp,       s.tLateMs, s.mix,         s.bypass ? 1.0 : 0.0,
-                            s.modFreqHz, s.modDepthPct, s.modDepth,   s.driveDb, s.driveGain,   s.lateSamples,
-                            s.lpfCoef,   s.earlyGain,   s.tailGain };
+    std::vector<double> v { s.fs, s.tPreMs, s.preSamples, s.t60, s.mixPct, s.earlyDb, s.tailDb, s.lpfHz, s.damp,
+        s.tLateMs, s.mix, s.bypass ? 1.0 : 0.0, s.modFreqHz, s.modDepthPct, s.modDepth, s.driveDb, s.driveGain,
+        s.lateSamples, s.lpfCoef, s.earlyGain, s.tailGain };
 
     for (const auto* field : { s.erTapL, s.erTapR, s.erGainL, s.erGainR, s.inGain, s.outGain })
         v.insert (v.end(), field, field + 8);
@@ -91,8 +92,8 @@ bool sameBits (const std::vector<double>& a, const std::vector<double>& b)
 // The engine field that each parameter lands in, in table order.
 std::array<double, numParameters> engineParameters (const ReverbState& s)
 {
-    return { s.t60,   s.tPreMs,  s.tLateMs, s.lpfHz,  s.damp, s.driveDb, s.earlyDb, s.tailDb, s.mixPct,
-             s.bypass ? 1.0 : 0.0, s.modFreqHz, s.modDepthPct };
+    return { s.t60, s.tPreMs, s.tLateMs, s.lpfHz, s.damp, s.driveDb, s.earlyDb, s.tailDb, s.mixPct,
+        s.bypass ? 1.0 : 0.0, s.modFreqHz, s.modDepthPct };
 }
 
 std::string saved (QuorlAudioProcessor& processor)
@@ -121,12 +122,12 @@ std::string chunkAround (const std::string& text)
 // Every parameter away from its default, so that a restore which returns one to its default shows.
 std::string baselineChunk()
 {
-    static const char* const values[numParameters] = { "3.5", "40", "120", "2500", "0.25", "3",
-                                                       "-18", "-4.5", "65", "1", "0.5", "12.5" };
+    static const char* const values[numParameters]
+        = { "3.5", "40", "120", "2500", "0.25", "3", "-18", "-4.5", "65", "1", "0.5", "12.5" };
     std::string text = "<Quorl>";
 
     for (int i = 0; i < numParameters; ++i)
-        text += std::string ("<PARAM id=\"") + parameterTable[(size_t) i].id + "\" value=\"" + values[i] + "\"/>";
+        text += std::string ("<PARAM id=\"") + parameterTable[(size_t)i].id + "\" value=\"" + values[i] + "\"/>";
 
     return chunkAround (text + "</Quorl>");
 }
@@ -158,7 +159,7 @@ struct Fixture
 
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < blockSamples; ++i)
-                if (! std::isfinite (buffer.getSample (c, i)))
+                if (!std::isfinite (buffer.getSample (c, i)))
                     return false;
 
         return true;
@@ -171,9 +172,10 @@ struct Fixture
 
         for (int i = 0; i < numParameters; ++i)
         {
-            const auto expected = i == 9 ? (values[(size_t) i] != 0.0f ? 1.0 : 0.0) : static_cast<double> (values[(size_t) i]);
+            const auto expected
+                = i == 9 ? (values[(size_t)i] != 0.0f ? 1.0 : 0.0) : static_cast<double> (values[(size_t)i]);
 
-            if (fields[(size_t) i] != expected)
+            if (fields[(size_t)i] != expected)
                 return false;
         }
 
@@ -193,21 +195,16 @@ struct Fixture
 Fixture* fixture = nullptr;
 
 // Markup that the reader must take or turn away without harm.
-const char* const tokens[] = {
-    "<Quorl>", "</Quorl>", "<quorl>", "<QUORL/>", "<PARAM id=\"t60\" value=\"", "<PARAM ", "\"/>", "/>", " id=\"",
-    " value=\"", "t60", "tPre", "tLateDel", "fLpf1", "damp", "gDriveIn_gui", "gEarly_dB", "gDiff_dB", "mix_gui",
-    "bypass", "modFreq", "modDepth_gui", "nan", "-nan", "inf", "-inf", "1e39", "-1e39", "1e-46", "3.4028235e38",
-    "0x1p3", "-0", "99999999999999999999999", ".", "-", "&amp;", "&quot;", "&lt;", "&#65;", "&#x41;", "&#x110000;",
-    "&#1234567890123;", "&#x", "&#", "&unknown;", "<!--", "-->", "<![CDATA[", "]]>", "<?xml version=\"1.0\"?>",
-    "<?", "?>", "<!DOCTYPE Quorl [<!ENTITY a \"&a;&a;\">]>", "&a;", "<a><a><a><a><a><a><a><a>", "</a>", "\xef\xbb\xbf",
-    "\xc3\xa9", "\xff", "\x00"
-};
+const char* const tokens[] = { "<Quorl>", "</Quorl>", "<quorl>", "<QUORL/>", "<PARAM id=\"t60\" value=\"", "<PARAM ",
+    "\"/>", "/>", " id=\"", " value=\"", "t60", "tPre", "tLateDel", "fLpf1", "damp", "gDriveIn_gui", "gEarly_dB",
+    "gDiff_dB", "mix_gui", "bypass", "modFreq", "modDepth_gui", "nan", "-nan", "inf", "-inf", "1e39", "-1e39", "1e-46",
+    "3.4028235e38", "0x1p3", "-0", "99999999999999999999999", ".", "-", "&amp;", "&quot;", "&lt;", "&#65;", "&#x41;",
+    "&#x110000;", "&#1234567890123;", "&#x", "&#", "&unknown;", "<!--", "-->", "<![CDATA[", "]]>",
+    "<?xml version=\"1.0\"?>", "<?", "?>", "<!DOCTYPE Quorl [<!ENTITY a \"&a;&a;\">]>", "&a;",
+    "<a><a><a><a><a><a><a><a>", "</a>", "\xef\xbb\xbf", "\xc3\xa9", "\xff", "\x00" };
 
 // A chunk in the fuzzer's data: magic, length and a terminating zero around the text.
-bool looksLikeChunk (const uint8_t* data, size_t size)
-{
-    return size >= 9 && std::memcmp (data, "VC2!", 4) == 0;
-}
+bool looksLikeChunk (const uint8_t* data, size_t size) { return size >= 9 && std::memcmp (data, "VC2!", 4) == 0; }
 
 size_t wrapText (uint8_t* data, const std::string& text, size_t maxSize)
 {
@@ -229,7 +226,7 @@ extern "C" size_t LLVMFuzzerCustomMutator (uint8_t* data, size_t size, size_t ma
     std::minstd_rand random (seed);
 
     // One mutation in eight works on the raw bytes, envelope included.
-    if (! looksLikeChunk (data, size) || maxSize < 16 || random() % 8 == 0)
+    if (!looksLikeChunk (data, size) || maxSize < 16 || random() % 8 == 0)
         return LLVMFuzzerMutate (data, size, maxSize);
 
     std::string text (reinterpret_cast<const char*> (data) + 8, size - 9);
@@ -264,11 +261,11 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     // The same starting point for every input.
     restore (live, f.baseline);
-    require (f.processFinite (live));
+    require (f.processFinite (live), "finite output after the baseline");
     const auto before = parameterValues (live);
     const auto savedBefore = saved (live);
     const auto engineBefore = engineSettings (live.getEngineState());
-    require (Fixture::engineHolds (live, before));
+    require (Fixture::engineHolds (live, before), "the engine holds the baseline");
 
     // The framework hands a restore only data of a positive size.
     if (size == 0 || size > 0x7fffffff)
@@ -282,13 +279,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto xml = readStateChunk (data, static_cast<int> (size));
     const bool accepted = xml != nullptr && xml->getTagName().equalsIgnoreCase ("Quorl");
 
-    if (! accepted)
+    if (!accepted)
     {
-        require (f.listener.calls == 0);
-        require (sameBits (before, after));
-        require (saved (live) == savedBefore);
-        require (f.processFinite (live));
-        require (sameBits (engineSettings (live.getEngineState()), engineBefore));
+        require (f.listener.calls == 0, "a rejected chunk calls no listener");
+        require (sameBits (before, after), "a rejected chunk changes no parameter");
+        require (saved (live) == savedBefore, "a rejected chunk leaves the saved state");
+        require (f.processFinite (live), "finite output after a rejected chunk");
+        require (sameBits (engineSettings (live.getEngineState()), engineBefore), "a rejected chunk leaves the engine");
         return 0;
     }
 
@@ -296,27 +293,28 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     for (int i = 0; i < numParameters; ++i)
     {
-        const auto& spec = parameterTable[(size_t) i];
-        const auto value = after[(size_t) i];
+        const auto& spec = parameterTable[(size_t)i];
+        const auto value = after[(size_t)i];
         const auto position = parameters[i]->getValue();
-        require (std::isfinite (value) && value >= spec.start && value <= spec.end);
-        require (std::isfinite (position) && position >= 0.0f && position <= 1.0f);
+        require (std::isfinite (value) && value >= spec.start && value <= spec.end, "values finite and in range");
+        require (std::isfinite (position) && position >= 0.0f && position <= 1.0f, "positions in 0..1");
 
         if (spec.curve == ParameterCurve::choice)
-            require (value == 0.0f || value == 1.0f);
+            require (value == 0.0f || value == 1.0f, "bypass 0 or 1");
     }
 
-    require (f.processFinite (live));
-    require (Fixture::engineHolds (live, after));
+    require (f.processFinite (live), "finite output after an accepted chunk");
+    require (Fixture::engineHolds (live, after), "the engine holds the restored values");
 
     // What is saved now reads back: the same values in another processor, the same bytes saved.
     const auto chunk = saved (live);
-    require (readStateChunk (chunk.data(), static_cast<int> (chunk.size())) != nullptr);
+    require (
+        readStateChunk (chunk.data(), static_cast<int> (chunk.size())) != nullptr, "the next saved chunk reads back");
     restore (*f.mirror, f.baseline);
     restore (*f.mirror, chunk);
-    require (sameBits (parameterValues (*f.mirror), after));
-    require (saved (*f.mirror) == chunk);
-    require (f.processFinite (*f.mirror));
-    require (Fixture::engineHolds (*f.mirror, after));
+    require (sameBits (parameterValues (*f.mirror), after), "the saved chunk restores the same values elsewhere");
+    require (saved (*f.mirror) == chunk, "and saves back to the same bytes");
+    require (f.processFinite (*f.mirror), "finite output in the second processor");
+    require (Fixture::engineHolds (*f.mirror, after), "the second engine holds the values");
     return 0;
 }
