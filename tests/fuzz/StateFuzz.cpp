@@ -35,7 +35,7 @@ namespace
 // Ends the run, naming the property that failed.
 void require (bool condition, const char* property)
 {
-    if (!condition)
+    if (! condition)
     {
         std::fprintf (stderr, "state fuzz: %s\n", property);
         std::abort();
@@ -159,7 +159,7 @@ struct Fixture
 
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < blockSamples; ++i)
-                if (!std::isfinite (buffer.getSample (c, i)))
+                if (! std::isfinite (buffer.getSample (c, i)))
                     return false;
 
         return true;
@@ -226,7 +226,7 @@ extern "C" size_t LLVMFuzzerCustomMutator (uint8_t* data, size_t size, size_t ma
     std::minstd_rand random (seed);
 
     // One mutation in eight works on the raw bytes, envelope included.
-    if (!looksLikeChunk (data, size) || maxSize < 16 || random() % 8 == 0)
+    if (! looksLikeChunk (data, size) || maxSize < 16 || random() % 8 == 0)
         return LLVMFuzzerMutate (data, size, maxSize);
 
     std::string text (reinterpret_cast<const char*> (data) + 8, size - 9);
@@ -279,7 +279,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const auto xml = readStateChunk (data, static_cast<int> (size));
     const bool accepted = xml != nullptr && xml->getTagName().equalsIgnoreCase ("Quorl");
 
-    if (!accepted)
+    if (! accepted)
     {
         require (f.listener.calls == 0, "a rejected chunk calls no listener");
         require (sameBits (before, after), "a rejected chunk changes no parameter");

@@ -108,7 +108,7 @@ const Event& lockEvent (size_t index) noexcept { return lockRecord.events[index]
 
 } // namespace counter
 
-#if !QUORL_SANITIZED
+#if ! QUORL_SANITIZED
 
 #include <cerrno>
 #include <dlfcn.h>

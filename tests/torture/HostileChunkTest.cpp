@@ -71,7 +71,7 @@ private:
     {
         std::unique_lock<std::mutex> lock (mutex);
 
-        if (!finished.wait_for (lock, hangTime, [this] { return done; }))
+        if (! finished.wait_for (lock, hangTime, [this] { return done; }))
         {
             std::fprintf (stderr, "restoring the chunk %s has hung\n", name.c_str());
             std::abort();
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P (Corpus, HostileChunk, ::testing::ValuesIn (corpusFiles
         std::string name = file.param;
 
         for (auto& c : name)
-            if (!std::isalnum (static_cast<unsigned char> (c)))
+            if (! std::isalnum (static_cast<unsigned char> (c)))
                 c = '_';
 
         return name;

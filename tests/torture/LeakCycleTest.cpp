@@ -102,7 +102,7 @@ TEST (LeakCycles, HundredLifetimesLeaveTheHeapAsTheyFoundIt)
 {
     torture::ParentWindow parent;
 
-    if (!parent.exists())
+    if (! parent.exists())
         std::fprintf (stderr, "leaks: no X display, cycles run without the editor\n");
 
     size_t afterWarmUp = 0;

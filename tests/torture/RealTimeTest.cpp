@@ -50,7 +50,7 @@ class RealTime : public ::testing::TestWithParam<bool>
 
 TEST (RealTimeCounter, SeesTheHeapCallsAndLocksThatThePluginMakes)
 {
-    if (!counter::available())
+    if (! counter::available())
         GTEST_SKIP() << "sanitizer builds own malloc and the locks";
 
     auto plugin = hosttest::openPlugin();
@@ -74,7 +74,7 @@ TEST (RealTimeCounter, SeesTheHeapCallsAndLocksThatThePluginMakes)
 
 TEST_P (RealTime, AudioThreadMakesNoHeapCallAndTakesOnlyTheCallbackLock)
 {
-    if (!counter::available())
+    if (! counter::available())
         GTEST_SKIP() << "sanitizer builds own malloc and the locks";
 
     const bool useDouble = GetParam();

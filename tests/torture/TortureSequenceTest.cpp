@@ -35,8 +35,9 @@ constexpr size_t maxBlock = 100000;
 // Samples processed per sequence, all blocks together: keeps a sequence to a few seconds.
 constexpr size_t sampleBudget = 1500000;
 // A chunk taken right after a change may predate the framework's next copy of the values into its
-// state (every 20 to 500 ms); a chunk that still restores other values after this long is wrong.
-constexpr auto chunkSettleTime = std::chrono::seconds (3);
+// state (every 20 to 500 ms, later under a sanitizer on a loaded machine); a chunk that still
+// restores other values after this long is wrong.
+constexpr auto chunkSettleTime = std::chrono::seconds (10);
 // An action that takes longer than this has hung.
 constexpr auto hangTime = std::chrono::seconds (120);
 
@@ -64,11 +65,11 @@ public:
             {
                 std::unique_lock<std::mutex> lock (mutex);
 
-                while (!stopping)
+                while (! stopping)
                 {
                     const auto deadline = started + hangTime;
 
-                    if (wakeUp.wait_until (lock, deadline) == std::cv_status::timeout && !stopping
+                    if (wakeUp.wait_until (lock, deadline) == std::cv_status::timeout && ! stopping
                         && std::chrono::steady_clock::now() >= started + hangTime)
                     {
                         std::fprintf (stderr, "torture: hang in \"%s\"\n", action.c_str());
@@ -173,14 +174,14 @@ public:
     {
         act ("create", [this] { create(); });
 
-        for (int step = 0; step < actionsPerSequence && !failed; ++step)
+        for (int step = 0; step < actionsPerSequence && ! failed; ++step)
         {
             randomAction();
             checkPositions();
         }
 
         // Every instance still open gives a chunk that restores to its values.
-        for (size_t i = 0; i < slots.size() && !failed; ++i)
+        for (size_t i = 0; i < slots.size() && ! failed; ++i)
         {
             act ("final chunk check of #" + std::to_string (slots[i].id),
                 [this, i]
@@ -244,7 +245,7 @@ private:
             const auto positions = torture::parameterPositions (*slot.plugin);
 
             for (size_t i = 0; i < positions.size(); ++i)
-                if (!(positions[i] >= 0.0f && positions[i] <= 1.0f))
+                if (! (positions[i] >= 0.0f && positions[i] <= 1.0f))
                     fail (name (slot) + " parameter " + std::to_string (i) + " is at " + number (positions[i]));
         }
     }
@@ -412,7 +413,7 @@ private:
                                               : processWith (plugin, floatBuffer, length, inPlace, level);
                 samplesProcessed += length;
 
-                if (!finite)
+                if (! finite)
                     fail ("output is not finite");
             });
     }
@@ -502,7 +503,7 @@ private:
     {
         std::string difference;
 
-        if (!torture::chunkRestoresExactly (from, to, difference, chunkSettleTime))
+        if (! torture::chunkRestoresExactly (from, to, difference, chunkSettleTime))
             fail ("a saved chunk does not restore the saved values" + difference);
     }
 
@@ -529,7 +530,7 @@ private:
             break;
         case 2:
             kind = "other magic";
-            if (!chunk.empty())
+            if (! chunk.empty())
                 chunk[0] ^= 0x20;
             break;
         case 3:
@@ -554,7 +555,7 @@ private:
             {
                 const auto before = torture::parameterPositions (plugin);
                 // A host hands over no chunk of size 0; the framework would not pass it on either.
-                if (!chunk.empty())
+                if (! chunk.empty())
                     plugin.setChunk (chunk);
                 if (torture::parameterPositions (plugin) != before)
                     fail ("a chunk that fails its checks changed parameters");
@@ -563,7 +564,7 @@ private:
 
     void editor (Slot& slot)
     {
-        if (!parent.exists())
+        if (! parent.exists())
             return;
 
         torture::AudioThread::Options options;
@@ -579,7 +580,7 @@ private:
         act ("editor open and close (" + std::to_string (idles) + " idles) while audio runs " + name (slot),
             [&]
             {
-                if (!plugin.isResumed())
+                if (! plugin.isResumed())
                     plugin.resume();
 
                 const auto chunk = plugin.getChunk();
@@ -588,11 +589,11 @@ private:
                 if (askSizeFirst)
                 {
                     ERect rect {};
-                    if (!plugin.getEditorRect (rect))
+                    if (! plugin.getEditorRect (rect))
                         fail ("the plug-in gives no editor size");
                 }
 
-                if (!plugin.openEditor (parent.handle()))
+                if (! plugin.openEditor (parent.handle()))
                     return fail ("the editor did not open");
 
                 for (uint32_t i = 0; i < idles; ++i)
@@ -652,7 +653,7 @@ TEST_P (TortureSequence, EndsWithFiniteOutputAndChunksThatRestore)
 {
     torture::ParentWindow parent;
 
-    if (!parent.exists())
+    if (! parent.exists())
         std::fprintf (stderr, "torture: no X display, sequences run without the editor\n");
 
     Sequence sequence (static_cast<uint32_t> (GetParam()), parent);

@@ -105,7 +105,7 @@ void AudioThread::run()
 {
     const auto n = static_cast<size_t> (options.blockSize);
 
-    for (int64_t block = 0; !stopping.load(); ++block)
+    for (int64_t block = 0; ! stopping.load(); ++block)
     {
         if (hook)
             hook (block);
@@ -135,7 +135,7 @@ void AudioThread::run()
         }
 
         int64_t none = -1;
-        if (!finite)
+        if (! finite)
             nonFinite.compare_exchange_strong (none, block);
 
         ++blocks;
@@ -154,7 +154,7 @@ AutomationThread::AutomationThread (vsthost::PluginInstance& pluginToUse, uint32
             Random random (seed);
             const auto count = static_cast<uint32_t> (plugin.getNumParameters());
 
-            while (!stopping.load())
+            while (! stopping.load())
             {
                 const auto index = static_cast<int32_t> (random.below (count));
                 plugin.setParameter (index, random.unit());

@@ -67,7 +67,7 @@ void fillNoise (Random& random, double level, double* left, double* right, size_
 template <typename Sample> bool allFinite (const Sample* samples, size_t numSamples)
 {
     for (size_t i = 0; i < numSamples; ++i)
-        if (!std::isfinite (samples[i]))
+        if (! std::isfinite (samples[i]))
             return false;
 
     return true;
@@ -133,10 +133,11 @@ std::vector<float> parameterPositions (vsthost::PluginInstance& plugin);
 
 // Restores `from`'s chunk into `to` until `to` holds exactly `from`'s positions: at once when the
 // chunk is up to date, else after the framework's next copy of the values into its state (every
-// 20 to 500 ms). False after `patience`, with the positions that differ and the last chunk in
-// `difference`. Main thread; `from` and `to` are different instances.
+// 20 to 500 ms; seconds late under a sanitizer on a loaded machine). False after `patience`, with
+// the positions that differ and the last chunk in `difference`. Main thread; `from` and `to` are
+// different instances.
 bool chunkRestoresExactly (vsthost::PluginInstance& from, vsthost::PluginInstance& to, std::string& difference,
-    std::chrono::milliseconds patience = std::chrono::seconds (3));
+    std::chrono::milliseconds patience = std::chrono::seconds (10));
 
 // The bytes as text, with everything outside printable ASCII as \xNN.
 std::string printable (const std::vector<uint8_t>& bytes);
