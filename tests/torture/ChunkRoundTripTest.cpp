@@ -2,10 +2,12 @@
 // hosts send at the edges of the scale: tiny ones (denormals among them, from automation curves
 // that approach 0) and those just below 1.
 #include "HostFixture.h"
+#include "MessageLoop.h"
 #include "TortureSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 namespace
@@ -20,6 +22,10 @@ TEST_P (ChunkRoundTrip, RestoresTheSavedPositionsExactly)
     auto saved = hosttest::openPlugin();
     auto restored = hosttest::openPlugin();
     ASSERT_TRUE (saved && restored);
+
+    // After the framework's first copy of the values into the state (100 ms after construction):
+    // parameters that the host sets while that copy runs can be lost, a race this test leaves alone.
+    vsthost::runMessageLoopFor (std::chrono::milliseconds (300));
 
     for (int32_t i = 0; i < saved->getNumParameters(); ++i)
         saved->setParameter (i, GetParam());
