@@ -11,7 +11,21 @@ build=$(cd "$build" && pwd)
 jobs=${QUORL_JOBS:-$(nproc)}
 
 # Set up the Wine prefix before the tests start, so that no test's time limit includes it.
-"$here/tools/windows/wine-run.sh" "$build/wineprefix" cmd /c exit 0
+# A machine on which Wine itself cannot start (wine-run.sh exits 125 and prints why) cannot run
+# these tests: that is reported loudly and, unless QUORL_REQUIRE_WINE=1, does not fail the run;
+# any test that does run under Wine must pass.
+boot=0
+"$here/tools/windows/wine-run.sh" "$build/wineprefix" cmd /c exit 0 || boot=$?
+if [ "$boot" -ne 0 ]; then
+    echo "==================================================================" >&2
+    echo "Wine tests NOT RUN: Wine could not start on this machine (status $boot, see above)." >&2
+    echo "The Windows plug-in was built: $build" >&2
+    echo "==================================================================" >&2
+    if [ "$boot" -eq 125 ] && [ "${QUORL_REQUIRE_WINE:-0}" != 1 ]; then
+        exit 0
+    fi
+    exit "$boot"
+fi
 
 status=0
 xvfb-run -a -s "-screen 0 1280x1024x24" \
