@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 const std::array<ParameterSpec, numParameters> parameterTable { {
     { "t60", "Reverb Time", "s", 0.1f, 4.0f, 2.0f, ParameterCurve::linear },
@@ -80,6 +81,39 @@ float ChoiceTextToValue::operator() (const juce::String& text) const
 
 namespace
 {
+// The number at the start of the text, as the framework reads it, except that an exponent of ten
+// or more significant digits is read as 999999999 (the value is the same: 0 or infinity, which the
+// range clamps); on longer ones the framework's reader overflows an int.
+float readNumber (const juce::String& text)
+{
+    const std::string s = text.toStdString();
+
+    for (size_t i = 0; i + 1 < s.size(); ++i)
+    {
+        if ((s[i + 1] != 'e' && s[i + 1] != 'E') || ! ((s[i] >= '0' && s[i] <= '9') || s[i] == '.'))
+            continue;
+
+        auto first = i + 2;
+        if (first < s.size() && (s[first] == '+' || s[first] == '-'))
+            ++first;
+
+        auto last = first;
+        while (last < s.size() && s[last] >= '0' && s[last] <= '9')
+            ++last;
+
+        auto significant = first;
+        while (significant < last && s[significant] == '0')
+            ++significant;
+
+        if (last - significant >= 10)
+            return juce::String (s.substr (0, first) + "999999999" + s.substr (last)).getFloatValue();
+
+        break;
+    }
+
+    return text.getFloatValue();
+}
+
 // The conversion functions of one range. Copied into the range's function objects; no state.
 struct ParameterMapping
 {
@@ -121,7 +155,12 @@ struct ParameterMapping
         if (proportion == defaultPosition)
             return defaultValue;
 
-        return formulaFrom0To1 (proportion);
+        // The saved state writes values with twenty decimals and the framework reads back at most
+        // eighteen digits after the point, which keep every float from about 1e-10 up: smaller
+        // values (tiny positions on the ranges that start at 0) are 0, so that every value a
+        // parameter holds restores exactly.
+        const auto value = formulaFrom0To1 (proportion);
+        return std::abs (value) < 1.0e-9f ? 0.0f : value;
     }
 
     float to0To1 (float value) const
@@ -195,8 +234,8 @@ std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterSpec
     }
     else
     {
-        // No text-to-value function: the framework reads the number at the start of the text.
-        attributes = attributes.withStringFromValueFunction ([] (float v, int) { return paramValueToText (v); });
+        attributes = attributes.withStringFromValueFunction ([] (float v, int) { return paramValueToText (v); })
+                         .withValueFromStringFunction ([] (const juce::String& text) { return readNumber (text); });
     }
 
     // The choice range ends at the last index of its list.

@@ -74,10 +74,14 @@ void QuorlAudioProcessor::prepareToPlay (double sampleRate, int maximumBlockSize
     const juce::ScopedLock sl (getCallbackLock());
     applyPendingParameterChanges();
     reverbPrepare (&engine, sampleRate);
+    suspendProcessing (false);
 }
 
 void QuorlAudioProcessor::releaseResources()
 {
+    // Switched off, the framework's VST client has freed its channel table, which a process call
+    // before the next switch-on would read; suspended, the client clears the outputs instead.
+    suspendProcessing (true);
 }
 
 void QuorlAudioProcessor::applyPendingParameterChanges() noexcept

@@ -88,7 +88,10 @@ public:
             }
             else if (p[1] == '?')
             {
-                if (! skipPast ("<?", "?>"))
+                // Inside an element the parser skips instructions, comments and blanks in one go,
+                // and loops for ever when text comes after them (juce::XmlDocument::
+                // readChildElements steps back to the instruction to read the text).
+                if (! skipPast ("<?", "?>") || ! markupFollows())
                     return false;
             }
             else if (p[1] == '/')
@@ -166,6 +169,29 @@ private:
     }
 
     bool countNode() noexcept { return ++nodes <= maxNodes; }
+
+    // After blanks, comments and processing instructions: markup, or the end of the text.
+    bool markupFollows() const noexcept
+    {
+        const char* q = p;
+
+        for (;;)
+        {
+            while (isBlank (*q))
+                ++q;
+
+            const bool comment = std::strncmp (q, "<!--", 4) == 0;
+
+            if (! comment && std::strncmp (q, "<?", 2) != 0)
+                return *q == '<' || *q == 0;
+
+            const char* end = std::strstr (q + (comment ? 4 : 2), comment ? "-->" : "?>");
+            if (end == nullptr)
+                return false;
+
+            q = end + (comment ? 3 : 2);
+        }
+    }
 
     // Blanks, comments and processing instructions (the XML declaration among them).
     bool skipMisc() noexcept
@@ -306,6 +332,60 @@ private:
 };
 } // namespace
 
+namespace
+{
+// A number whose exponent has ten significant digits or more: the framework's number reader
+// (juce::CharacterFunctions::readDoubleValue) overflows an int on it when the value is read.
+bool hasOverlongExponent (const juce::String& text)
+{
+    const auto* c = text.toRawUTF8();
+
+    for (; *c != 0; ++c)
+    {
+        if ((c[1] != 'e' && c[1] != 'E') || ! ((*c >= '0' && *c <= '9') || *c == '.'))
+            continue;
+
+        const char* digit = c + 2;
+        if (*digit == '+' || *digit == '-')
+            ++digit;
+
+        while (*digit == '0')
+            ++digit;
+
+        int significant = 0;
+        for (; *digit >= '0' && *digit <= '9'; ++digit)
+            ++significant;
+
+        if (significant >= 10)
+            return true;
+    }
+
+    return false;
+}
+
+// Whether the framework would read an attribute of the tree wrongly: a number with an overlong
+// exponent, or an attribute repeated in its element (not well-formed XML), of which the tree
+// would keep both and read the first while the next save writes the last.
+bool misreadsAnAttribute (const juce::XmlElement& element)
+{
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+    {
+        if (hasOverlongExponent (element.getAttributeValue (i)))
+            return true;
+
+        for (int j = 0; j < i; ++j)
+            if (element.getAttributeName (j) == element.getAttributeName (i))
+                return true;
+    }
+
+    for (const auto* child : element.getChildIterator())
+        if (misreadsAnAttribute (*child))
+            return true;
+
+    return false;
+}
+} // namespace
+
 void writeStateChunk (const juce::ValueTree& tree, juce::MemoryBlock& destination)
 {
     destination.reset();
@@ -343,12 +423,23 @@ std::unique_ptr<juce::XmlElement> readStateChunk (const void* data, int sizeInBy
     if (length <= 0)
         return {};
 
-    const auto text = juce::String::fromUTF8 (bytes + 8, juce::jmin (length, sizeInBytes - 8));
+    // Text that is not UTF-8 is no text: the framework reads a stray byte as a character in some
+    // places and as an end in others, so a value would be read as one number and saved as another.
+    const auto textBytes = juce::jmin (length, sizeInBytes - 8);
+    if (! juce::CharPointer_UTF8::isValidString (bytes + 8, textBytes))
+        return {};
+
+    const auto text = juce::String::fromUTF8 (bytes + 8, textBytes);
 
     if (! isSafeStateText (text.toRawUTF8()))
         return {};
 
-    return juce::parseXML (text);
+    auto xml = juce::parseXML (text);
+
+    if (xml != nullptr && misreadsAnAttribute (*xml))
+        return {};
+
+    return xml;
 }
 
 bool isSafeStateText (const char* text)

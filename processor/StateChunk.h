@@ -21,11 +21,13 @@ constexpr juce::uint32 stateChunkMagic = 0x21324356;
 void writeStateChunk (const juce::ValueTree& tree, juce::MemoryBlock& destination);
 
 // The root element of a chunk, or nullptr when the chunk is too small, has another magic, a length
-// of 0 or below, text that does not parse, or text that is not safe to hand to the parser (a
-// document type, entity references other than the predefined and numeric ones, markup outside
-// plain ASCII names and quoted attributes, more than 32 levels of elements or more than 16,384
-// elements and attributes). The text is cut to the data when L runs past it, and ends at a zero
-// byte. Never reads outside [data, data + sizeInBytes).
+// of 0 or below, text that is not UTF-8 or does not parse, text that is not safe to hand to the
+// parser (a document type, entity references other than the predefined and numeric ones, markup
+// outside plain ASCII names and quoted attributes, a processing instruction inside an element that
+// text follows, more than 32 levels of elements or more than 16,384 elements and attributes), or
+// attributes that the framework would misread (repeated in one element, numbers with exponents of
+// ten digits or more). The text is cut to the data when L runs past it, and ends at a zero byte.
+// Never reads outside [data, data + sizeInBytes).
 std::unique_ptr<juce::XmlElement> readStateChunk (const void* data, int sizeInBytes);
 
 // Whether `text` (UTF-8, ending at its first zero byte) is well-formed XML of the kind above.

@@ -63,9 +63,7 @@ fi
 echo "== Fuzzing, ${fuzzSeconds} s per target"
 fuzz="$root/fuzz"
 configure "$fuzz" clang -DQUORL_FUZZ=ON -DQUORL_SANITIZE=address,undefined
-# quorl_state_fuzz builds beside it but is not run here yet: its findings on hostile chunks are
-# still open.
-mapfile -t fuzzTargets < <(targets "$fuzz" quorl_engine_fuzz)
+mapfile -t fuzzTargets < <(targets "$fuzz" quorl_engine_fuzz quorl_state_fuzz)
 cmake --build "$fuzz" --parallel "$jobs" --target "${fuzzTargets[@]}"
 for t in "${fuzzTargets[@]}"; do
     name=${t#quorl_}

@@ -173,6 +173,8 @@ TEST (ParameterTable, TextEntrySetsValuesThroughTheRange)
     } cases[] = {
         { 0, "2.5 s", 2.5f },  { 0, "9", 4.0f },        { 0, "abc", 0.1f },   { 0, "  3", 3.0f },
         { 3, "-5", 20.0f },    { 3, "0", 20.0f },       { 3, "30000", 20000.0f },
+        // Exponents too long for the framework's reader: the value they mean, clamped.
+        { 0, "1e12345678901", 4.0f }, { 0, "1e-12345678901 s", 0.1f }, { 0, "3e000000000000000", 3.0f },
         { bypassIndex, "Out", 1.0f }, { bypassIndex, "In", 0.0f },   { bypassIndex, "out", 0.0f },
         { bypassIndex, "OUT", 0.0f }, { bypassIndex, " Out", 0.0f }, { bypassIndex, "1", 0.0f },
     };

@@ -157,6 +157,11 @@ TEST (StateChunk, IgnoresChunksThatFailAnyCheck)
         { "unterminated reference at the end", makeChunk ("<Quorl><PARAM id=\"t60\" value=\"&#x4") },
         { "unknown entity", makeChunk ("<Quorl><PARAM id=\"t60\" value=\"&three;\"/></Quorl>") },
         { "zero byte before the root", makeChunk (std::string ("\0<Quorl/>", 9)) },
+        // The framework's parser loops for ever on this one.
+        { "instruction and text inside an element", makeChunk ("<Quorl><?pi x?>text<PARAM id=\"t60\" value=\"3\"/></Quorl>") },
+        { "exponent of ten digits", makeChunk ("<Quorl><PARAM id=\"t60\" value=\"3e-1234567890\"/></Quorl>") },
+        { "repeated attribute", makeChunk ("<Quorl><PARAM id=\"t60\" value=\"3\" value=\"1\"/></Quorl>") },
+        { "not UTF-8", makeChunk ("<Quorl><PARAM id=\"t60\" value=\"3\"/><x a=\"\xff\"/></Quorl>") },
     };
 
     auto processor = makeTickedProcessor();
