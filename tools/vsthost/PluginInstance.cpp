@@ -1,6 +1,7 @@
 #include "PluginInstance.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -158,8 +159,10 @@ VstIntPtr PluginInstance::answerHost (VstInt32 opcode, VstInt32 index, VstIntPtr
         {
             // Audio thread: the plug-in asks while processing.
             timeInfo.sampleRate = sampleRate.load();
-            timeInfo.ppqPos = timeInfo.samplePos / timeInfo.sampleRate * hostTempoBpm / 60.0;
-            timeInfo.barStartPos = 4.0 * static_cast<double> (static_cast<int64_t> (timeInfo.ppqPos / 4.0));
+            // A rate of 0, below 0 or not a number (which hosts under test may set) gives position 0.
+            const auto seconds = timeInfo.samplePos / timeInfo.sampleRate;
+            timeInfo.ppqPos = std::isfinite (seconds) && seconds > 0.0 ? seconds * hostTempoBpm / 60.0 : 0.0;
+            timeInfo.barStartPos = 4.0 * std::trunc (timeInfo.ppqPos / 4.0);
             (void) value; // the wanted flags: this host always fills in the same fields
             return reinterpret_cast<VstIntPtr> (&timeInfo);
         }
