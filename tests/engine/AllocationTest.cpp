@@ -1,50 +1,7 @@
 #include "EngineFixture.h"
+#include "HeapCounter.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <new>
-
-// Counts operator new calls made on this thread while counting is on.
-namespace
-{
-thread_local bool counting = false;
-thread_local int allocations = 0;
-} // namespace
-
-void* operator new (size_t size)
-{
-    if (counting)
-        ++allocations;
-    if (void* p = std::malloc (size > 0 ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void* operator new[] (size_t size)
-{
-    return operator new (size);
-}
-
-void operator delete (void* p) noexcept
-{
-    std::free (p);
-}
-
-void operator delete[] (void* p) noexcept
-{
-    std::free (p);
-}
-
-void operator delete (void* p, size_t) noexcept
-{
-    std::free (p);
-}
-
-void operator delete[] (void* p, size_t) noexcept
-{
-    std::free (p);
-}
 
 TEST (Allocation, SteadyStateBlocksNeverAllocate)
 {
@@ -54,8 +11,8 @@ TEST (Allocation, SteadyStateBlocksNeverAllocate)
     std::vector<double> outL (l.size());
     std::vector<double> outR (r.size());
 
-    counting = true;
-    allocations = 0;
+    heapcounter::take();
+    heapcounter::setCounting (true);
     for (int32_t block : { 64, 512, 4096, 1, 0, 10000 })
     {
         int32_t n = block;
@@ -64,6 +21,6 @@ TEST (Allocation, SteadyStateBlocksNeverAllocate)
         reverbProcessBlock (e.holder(), block, l.data(), &n, r.data(), &n, outL.data(), &sizeL, outR.data(), &sizeR);
         reverbSetParameter (e.holder(), kParamT60, 1.0 + block / 10000.0);
     }
-    counting = false;
-    EXPECT_EQ (allocations, 0);
+    heapcounter::setCounting (false);
+    EXPECT_EQ (heapcounter::take(), 0);
 }
