@@ -1,5 +1,7 @@
 #include "ParameterTable.h"
 
+#include "NumberText.h"
+
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -88,28 +90,8 @@ float readNumber (const juce::String& text)
 {
     const std::string s = text.toStdString();
 
-    for (size_t i = 0; i + 1 < s.size(); ++i)
-    {
-        if ((s[i + 1] != 'e' && s[i + 1] != 'E') || ! ((s[i] >= '0' && s[i] <= '9') || s[i] == '.'))
-            continue;
-
-        auto first = i + 2;
-        if (first < s.size() && (s[first] == '+' || s[first] == '-'))
-            ++first;
-
-        auto last = first;
-        while (last < s.size() && s[last] >= '0' && s[last] <= '9')
-            ++last;
-
-        auto significant = first;
-        while (significant < last && s[significant] == '0')
-            ++significant;
-
-        if (last - significant >= 10)
-            return juce::String (s.substr (0, first) + "999999999" + s.substr (last)).getFloatValue();
-
-        break;
-    }
+    if (const auto digits = findOverlongExponent (s))
+        return juce::String (s.substr (0, digits->begin) + "999999999" + s.substr (digits->end)).getFloatValue();
 
     return text.getFloatValue();
 }

@@ -1,5 +1,7 @@
 #include "StateChunk.h"
 
+#include "NumberText.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -334,35 +336,6 @@ private:
 
 namespace
 {
-// A number whose exponent has ten significant digits or more: the framework's number reader
-// (juce::CharacterFunctions::readDoubleValue) overflows an int on it when the value is read.
-bool hasOverlongExponent (const juce::String& text)
-{
-    const auto* c = text.toRawUTF8();
-
-    for (; *c != 0; ++c)
-    {
-        if ((c[1] != 'e' && c[1] != 'E') || ! ((*c >= '0' && *c <= '9') || *c == '.'))
-            continue;
-
-        const char* digit = c + 2;
-        if (*digit == '+' || *digit == '-')
-            ++digit;
-
-        while (*digit == '0')
-            ++digit;
-
-        int significant = 0;
-        for (; *digit >= '0' && *digit <= '9'; ++digit)
-            ++significant;
-
-        if (significant >= 10)
-            return true;
-    }
-
-    return false;
-}
-
 // Whether the framework would read an attribute of the tree wrongly: a number with an overlong
 // exponent, or an attribute repeated in its element (not well-formed XML), of which the tree
 // would keep both and read the first while the next save writes the last.
@@ -370,7 +343,7 @@ bool misreadsAnAttribute (const juce::XmlElement& element)
 {
     for (int i = 0; i < element.getNumAttributes(); ++i)
     {
-        if (hasOverlongExponent (element.getAttributeValue (i)))
+        if (findOverlongExponent (element.getAttributeValue (i).toRawUTF8()))
             return true;
 
         for (int j = 0; j < i; ++j)

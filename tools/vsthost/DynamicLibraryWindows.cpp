@@ -44,24 +44,6 @@ std::string describeLastError (const std::string& path)
 }
 } // namespace
 
-DynamicLibrary::~DynamicLibrary()
-{
-    close();
-}
-
-DynamicLibrary::DynamicLibrary (DynamicLibrary&& other) noexcept : handle (std::exchange (other.handle, nullptr)) {}
-
-DynamicLibrary& DynamicLibrary::operator= (DynamicLibrary&& other) noexcept
-{
-    if (this != &other)
-    {
-        close();
-        handle = std::exchange (other.handle, nullptr);
-    }
-
-    return *this;
-}
-
 bool DynamicLibrary::open (const std::string& path, std::string& error)
 {
     close();
