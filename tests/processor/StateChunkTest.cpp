@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -356,4 +357,44 @@ TEST (StateChunk, SavingAndRestoringOnOtherThreadsNeverDisturbTheTimer)
     auto xml = readStateChunk (chunk.data(), (int) chunk.size());
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getNumChildElements(), numParameters);
+}
+
+TEST (StateChunk, TwoThreadsSettingOneParameterLeaveTreeEngineAndParameterAgreeing)
+{
+    // The framework's value-tree state can keep the earlier of two simultaneous changes while the
+    // parameter holds the later one (rarely: a run may not hit it); the processor mends that
+    // within a timer period.
+    auto processor = makeTickedProcessor();
+    auto& parameter = *processor->getParameters()[0];
+    auto& raw = *processor->getValueTreeState().getRawParameterValue ("t60");
+
+    for (int round = 0; round < 5; ++round)
+    {
+        std::atomic<bool> go { false };
+        auto hammer = [&] (int thread)
+        {
+            while (! go) {}
+            for (int i = 0; i < 5000; ++i)
+                parameter.setValueNotifyingHost (static_cast<float> ((i * 4 + thread) % 1000) / 1000.0f);
+        };
+
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back (hammer, t);
+        go = true;
+        for (auto& t : threads)
+            t.join();
+
+        pumpMessages (600);
+        applyPendingChanges (*processor);
+        const auto value = parameterValue (*processor, 0);
+        SCOPED_TRACE (round);
+        EXPECT_EQ (raw.load(), value);
+        EXPECT_EQ (processor->getEngineState().t60, static_cast<double> (value));
+
+        const auto chunk = saveState (*processor);
+        auto xml = readStateChunk (chunk.data(), (int) chunk.size());
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ ((float) xml->getChildElement (0)->getDoubleAttribute ("value"), value);
+    }
 }
