@@ -2,21 +2,28 @@
 
 #include <cstdint>
 
-// Ring lengths, in samples. Sized so that every parameter value in its range is honoured at every
-// sample rate up to 192 kHz:
-//  - pre-delay: the longest early tap (96.7 ms, 18,566 samples at 192 kHz) plus the longest
-//    pre-delay (200 ms, 38,400 samples) fits, with taps limited to kMaxTapSamples and the
-//    pre-delay to kMaxPreSamples above 192 kHz;
-//  - network and late rings, which share one write position: the longest line (73.3 ms, 14,074
-//    samples) plus full-depth modulation needs 28,148, and the longest late delay (200 ms, 38,400)
-//    must stay below the length, since a delay of exactly one length reads the newest sample.
+// Ring lengths, in samples. A ring of length L holds delays 0..L - 1: a delay of L would read the
+// write position, a delay of 0. The limits keep every total delay at most L - 1 at every rate the
+// engine takes; up to 192 kHz every parameter value in its range is honoured and no limit is reached:
+//  - pre-delay rings: the longest early tap (96.7 ms, 18,566 samples at 192 kHz) plus the longest
+//    pre-delay (200 ms, 38,400 samples). Above 192 kHz the pre-delay stops at kMaxPreSamples and
+//    the taps at kMaxTapSamples, which together fill the ring;
+//  - network rings: a line's delay plus its modulation offset, which is at most the delay itself
+//    (|sin| <= 1 and a depth of at most 100 %, rounded to whole samples, so the total lies in
+//    0..2 * delay). The longest line at 192 kHz (73.3 ms, 14,074 samples) needs 28,148;
+//  - late rings, which share the network rings' write position: the longest late delay (200 ms,
+//    38,400 samples at 192 kHz).
 constexpr int kPreRingLength = 57600;
 constexpr int kFdnRingLength = 38401;
 constexpr int kNumFdnRings = 16;
-constexpr int kMaxTapSamples = 19200;
-constexpr int kMaxPreSamples = kPreRingLength - kMaxTapSamples;
-constexpr int kMaxLineSamples = kFdnRingLength / 2;
+constexpr int kMaxPreSamples = 38400;
+constexpr int kMaxTapSamples = kPreRingLength - 1 - kMaxPreSamples;
+constexpr int kMaxLineSamples = (kFdnRingLength - 1) / 2;
 constexpr int kMaxLateSamples = kFdnRingLength - 1;
+
+static_assert (kMaxTapSamples + kMaxPreSamples <= kPreRingLength - 1);
+static_assert (2 * kMaxLineSamples <= kFdnRingLength - 1);
+static_assert (kMaxLateSamples <= kFdnRingLength - 1);
 
 // Largest block that reverbProcess takes in one call, and the scratch that the block entry uses.
 constexpr int kMaxBlockSamples = 4096;

@@ -102,6 +102,21 @@ uint64_t unmodulatedHash (double rate)
     return fnv1a (right.data(), right.size() * sizeof (double), fnv1a (left.data(), left.size() * sizeof (double)));
 }
 
+// Every delay at its longest (pre-delay, late delay, full-depth modulation at its highest rate), with
+// noise throughout and past the longest ring, so that a read of the write position would show.
+uint64_t longestDelaysHash (double rate)
+{
+    TestEngine e (rate);
+    reverbSetParameter (e.holder(), kParamTPre, 200.0);
+    reverbSetParameter (e.holder(), kParamTLate, 200.0);
+    reverbSetParameter (e.holder(), kParamModDepth, 100.0);
+    reverbSetParameter (e.holder(), kParamModFreq, 10.0);
+    std::vector<double> left = testNoise (65536, 5, 0.3);
+    std::vector<double> right = testNoise (65536, 6, 0.3);
+    e.process (left, right);
+    return fnv1a (right.data(), right.size() * sizeof (double), fnv1a (left.data(), left.size() * sizeof (double)));
+}
+
 struct Golden
 {
     double rate;
@@ -114,6 +129,21 @@ const Golden goldens[] = {
     { 48000.0, 0x1fb870f896f018d6ull, 0x2fb03e2f25f869c5ull },
     { 96000.0, 0x6bdc50ec23172b45ull, 0xd89696ecc7bb4680ull },
     { 192000.0, 0x2351835d9dc33034ull, 0x48d7c5e3a712fd69ull },
+    { 200000.0, 0x625196ff698e6a01ull, 0x1e3ac0c3b63268bcull },
+    { 384000.0, 0xd970a77d8cd9001dull, 0x01bfdea5979909abull },
+    { 768000.0, 0x66fb17eebe150383ull, 0x08253a0bd2599b83ull },
+};
+
+// From 192 kHz up, where the rings' limits come into play.
+const struct
+{
+    double rate;
+    uint64_t hash;
+} longestGoldens[] = {
+    { 192000.0, 0xb9ea4705fab55a95ull },
+    { 200000.0, 0x51d4ca7327c32190ull },
+    { 384000.0, 0x0151e8d3d8a9cdaaull },
+    { 768000.0, 0x0c26767666024925ull },
 };
 } // namespace
 
@@ -136,6 +166,14 @@ TEST (GoldenRender, HashesMatchTheRecordedRenders)
             EXPECT_EQ (modulated, g.modulated) << g.rate;
             EXPECT_EQ (unmodulated, g.unmodulated) << g.rate;
         }
+    }
+    for (const auto& g : longestGoldens)
+    {
+        const uint64_t longest = longestDelaysHash (g.rate);
+        if (recording())
+            std::printf ("{ %.1f, 0x%016llxull },\n", g.rate, static_cast<unsigned long long> (longest));
+        else
+            EXPECT_EQ (longest, g.hash) << g.rate;
     }
 }
 

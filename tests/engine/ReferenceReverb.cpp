@@ -10,7 +10,8 @@
 
 namespace
 {
-// Ring reading rule: position w - d, wrapped once; a delay of 0 or of one ring length reads w.
+// Ring reading rule: position w - d, wrapped once. A ring of length L holds delays 0..L - 1 (a
+// delay of L would read w, as a delay of 0 does); the engine's limits keep every delay there.
 inline int readPos (int w, double d, int length)
 {
     int p = w - static_cast<int> (d);
@@ -18,6 +19,27 @@ inline int readPos (int w, double d, int length)
         p += length;
     return p;
 }
+
+// The two ways to run the path: plain, and noting the extent of the delays that the reads use.
+struct IgnoreReads
+{
+    void pre (double) {}
+    void network (double) {}
+    void late (double) {}
+};
+
+struct NoteReads
+{
+    ReferenceReadExtent& extent;
+
+    void pre (double d) { extent.longestPre = std::max (extent.longestPre, d); }
+    void network (double d)
+    {
+        extent.longestNetwork = std::max (extent.longestNetwork, d);
+        extent.shortestNetwork = std::min (extent.shortestNetwork, d);
+    }
+    void late (double d) { extent.longestLate = std::max (extent.longestLate, d); }
+};
 
 // Cubic soft clip of the input, undone in level by the drive so small signals pass unchanged.
 inline double driveAndClip (double x, double driveGain)
@@ -37,9 +59,9 @@ inline double tailShape (double t)
 {
     return 1.5 * t - 0.5 * powChecked (t, 3.0);
 }
-} // namespace
 
-void referenceReverbProcess (ReverbState& s, DoubleMatrix& in, DoubleMatrix& out)
+template <typename Reads>
+void process (ReverbState& s, DoubleMatrix& in, DoubleMatrix& out, Reads reads)
 {
     const int32_t n = std::max (in.rows, int32_t { 0 });
     out.values.sizeFor (2 * n);
@@ -74,6 +96,12 @@ void referenceReverbProcess (ReverbState& s, DoubleMatrix& in, DoubleMatrix& out
             s.preLine[0][preIndex] = aL;
             s.preLine[1][preIndex] = aR;
 
+            for (int k = 0; k < 8; ++k)
+            {
+                reads.pre (s.erTapL[k] + s.preSamples);
+                reads.pre (s.erTapR[k] + s.preSamples);
+            }
+
             double eL = 0.0;
             double eR = 0.0;
             for (int k = 0; k < 8; ++k)
@@ -89,6 +117,7 @@ void referenceReverbProcess (ReverbState& s, DoubleMatrix& in, DoubleMatrix& out
                 const double m = roundHalfAway (std::sin (s.phaseDeg[k] * 3.141592653589793 / 180.0 + w)
                                                 * s.fdnDelay[k] * s.modDepth);
                 d[k] = s.fdnDelay[k] + m;
+                reads.network (d[k]);
             }
 
             double yL = 0.0;
@@ -120,6 +149,7 @@ void referenceReverbProcess (ReverbState& s, DoubleMatrix& in, DoubleMatrix& out
 
             s.lateLine[0][fdnIndex] = yL;
             s.lateLine[1][fdnIndex] = yR;
+            reads.late (s.lateSamples);
             const int latePos = readPos (fdnIndex, s.lateSamples, kFdnRingLength);
             const double tL = s.lateLine[0][latePos];
             const double tR = s.lateLine[1][latePos];
@@ -137,6 +167,17 @@ void referenceReverbProcess (ReverbState& s, DoubleMatrix& in, DoubleMatrix& out
 
     s.fdnIndex = fdnIndex;
     s.preIndex = preIndex;
+}
+} // namespace
+
+void referenceReverbProcess (ReverbState& s, DoubleMatrix& in, DoubleMatrix& out)
+{
+    process (s, in, out, IgnoreReads {});
+}
+
+void referenceReverbProcess (ReverbState& s, DoubleMatrix& in, DoubleMatrix& out, ReferenceReadExtent& extent)
+{
+    process (s, in, out, NoteReads { extent });
 }
 
 void referenceProcessInPlace (ReverbState& s, double* left, double* right, int32_t n)
