@@ -4,6 +4,7 @@
 #include "engine/ReverbState.h"
 
 #include <cstdint>
+#include <limits>
 
 // The reverb engine's entries. Entries that may have to load the defaults first take the holder
 // (the owner's pointer to its state); the others take the state and expect it initialised.
@@ -13,8 +14,9 @@
 
 // Loads every default and clears all rings; leaves pendingFs and initialised alone.
 ReverbState* reverbInit (ReverbState* state);
-// Sets the non-finite constants, then marks the state as not initialised.
+// Marks the state as not initialised (the non-finite constants are fixed at build time).
 void reverbStartUp (ReverbState** holder);
+// Nothing to do: the non-finite constants are fixed at build time. Kept for the interface.
 void initNonFinite();
 void reverbClearInit (ReverbState** holder);
 // Both ensure the defaults: load them when the state is not initialised.
@@ -24,10 +26,16 @@ void reverbAttach (ReverbState** holder);
 bool isNaNValue (double x);
 bool isInfValue (double x);
 
-// The process-wide non-finite constants.
-extern double reverbNaN;
-extern double reverbPosInf;
-extern double reverbNegInf;
+// The process-wide non-finite constants, fixed at build time: every instance's audio thread reads
+// them, so nothing may write them. The NaN is the default quiet one: sign clear, only the top
+// fraction bit set.
+constexpr double reverbNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double reverbPosInf = std::numeric_limits<double>::infinity();
+constexpr double reverbNegInf = -std::numeric_limits<double>::infinity();
+
+static_assert (__builtin_bit_cast (uint64_t, reverbNaN) == 0x7ff8000000000000ull);
+static_assert (__builtin_bit_cast (uint64_t, reverbPosInf) == 0x7ff0000000000000ull);
+static_assert (__builtin_bit_cast (uint64_t, reverbNegInf) == 0xfff0000000000000ull);
 
 // ---- Delay set-up ----------------------------------------------------------------------------
 

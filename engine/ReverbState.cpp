@@ -1,21 +1,10 @@
 #include "engine/Reverb.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
-#include <limits>
-
-double reverbNaN = 0.0;
-double reverbPosInf = 0.0;
-double reverbNegInf = 0.0;
 
 void initNonFinite()
 {
-    // The default quiet NaN: sign clear, only the top fraction bit set.
-    const uint64_t nanBits = 0x7ff8000000000000ull;
-    std::memcpy (&reverbNaN, &nanBits, sizeof (double));
-    reverbPosInf = std::numeric_limits<double>::infinity();
-    reverbNegInf = -std::numeric_limits<double>::infinity();
 }
 
 bool isNaNValue (double x)
@@ -93,7 +82,6 @@ static ReverbState* ensureDefaults (ReverbState** holder)
 
 void reverbStartUp (ReverbState** holder)
 {
-    initNonFinite();
     (*holder)->initialised = false;
 }
 
