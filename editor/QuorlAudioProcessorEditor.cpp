@@ -1,5 +1,6 @@
 #include "QuorlAudioProcessorEditor.h"
 
+#include "ParameterTable.h"
 #include "QuorlAudioProcessor.h"
 #include "SliderKnob.h"
 #include "ToggleRocker.h"
@@ -29,28 +30,31 @@ QuorlAudioProcessorEditor::QuorlAudioProcessorEditor (QuorlAudioProcessor& p,
     // Reserved up front so that appending a built widget cannot fail and leak it.
     widgets.ensureStorageAllocated (12);
 
-    auto knob = [this] (const char* paramID, bool logarithmic, int x, int y)
+    // Each control takes its parameter's ID, and a knob its mapping, from the parameter table.
+    auto knob = [this] (ReverbParam index, int x, int y)
     {
-        widgets.add (new SliderKnob (*this, valueTreeState, paramID, "above", "rotaryknob", "editbelow", logarithmic,
-                                     { x, y + 180, 100, 15 }, { x, y, 100, 150 }, &knobLookAndFeel));
+        const auto& info = parameterInfo (index);
+        widgets.add (new SliderKnob (*this, valueTreeState, info.id, "above", "rotaryknob", "editbelow",
+                                     info.curve == ParameterCurve::logarithmic, { x, y + 180, 100, 15 },
+                                     { x, y, 100, 150 }, &knobLookAndFeel));
     };
 
     // Columns at x = 10, 120, 230, 340, 450; rows at y = 70, 295, 520; labels 180 below the control.
-    knob ("t60", false, 10, 70);
-    knob ("tPre", false, 120, 70);
-    knob ("tLateDel", false, 230, 70);
-    knob ("fLpf1", true, 340, 70);
-    knob ("damp", false, 450, 70);
-    knob ("gDriveIn_gui", false, 10, 295);
-    knob ("gEarly_dB", false, 230, 295);
-    knob ("gDiff_dB", false, 340, 295);
-    knob ("mix_gui", false, 450, 295);
+    knob (kParamT60, 10, 70);
+    knob (kParamTPre, 120, 70);
+    knob (kParamTLate, 230, 70);
+    knob (kParamLpf, 340, 70);
+    knob (kParamDamp, 450, 70);
+    knob (kParamDrive, 10, 295);
+    knob (kParamEarly, 230, 295);
+    knob (kParamTail, 340, 295);
+    knob (kParamMix, 450, 295);
 
-    widgets.add (new ToggleRocker (*this, valueTreeState, "bypass", "above", juce::StringArray { "In", "Out" },
+    widgets.add (new ToggleRocker (*this, valueTreeState, parameterInfo (kParamBypass).id, "above", bypassChoices(),
                                    { 450, 700, 100, 15 }, { 450, 520, 100, 150 }, &rockerLookAndFeel));
 
-    knob ("modFreq", true, 10, 520);
-    knob ("modDepth_gui", true, 120, 520);
+    knob (kParamModFreq, 10, 520);
+    knob (kParamModDepth, 120, 520);
 
     setSize (560, 725);
 }

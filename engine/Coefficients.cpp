@@ -68,34 +68,13 @@ void reverbUpdateCoefficients (ReverbState& s)
     s.driveGain = powChecked (10.0, s.driveDb / 20.0);
 }
 
-// The plug-in's parameter ranges, single-precision ends widened to double.
-struct ParamRange
-{
-    double lowest;
-    double highest;
-};
-
-static const ParamRange paramRanges[kNumReverbParams] = {
-    { double (0.1f), 4.0 },       // t60, s
-    { 0.0, 200.0 },               // tPre, ms
-    { 0.0, 200.0 },               // tLateDel, ms
-    { 20.0, 20000.0 },            // fLpf1, Hz
-    { 0.0, 1.0 },                 // damp
-    { -20.0, 20.0 },              // gDriveIn_gui, dB
-    { -100.0, 0.0 },              // gEarly_dB
-    { -100.0, 0.0 },              // gDiff_dB
-    { 0.0, 100.0 },               // mix_gui, %
-    { 0.0, 1.0 },                 // bypass
-    { double (0.1f), 10.0 },      // modFreq, Hz
-    { double (0.01f), 100.0 },    // modDepth_gui, %
-};
-
 bool reverbParameterRange (int32_t index, double& lowest, double& highest)
 {
     if (index < 0 || index >= kNumReverbParams)
         return false;
-    lowest = paramRanges[index].lowest;
-    highest = paramRanges[index].highest;
+    const ParameterInfo& info = parameterTable[static_cast<size_t> (index)];
+    lowest = info.start;
+    highest = info.end;
     return true;
 }
 
@@ -126,8 +105,8 @@ static void storeParameter (ReverbState& s, int32_t index, double value)
     double* field = parameterField (s, index);
     if (field == nullptr || ! std::isfinite (value))
         return;
-    const ParamRange& r = paramRanges[index];
-    *field = std::clamp (value, r.lowest, r.highest);
+    const ParameterInfo& info = parameterTable[static_cast<size_t> (index)];
+    *field = std::clamp (value, double { info.start }, double { info.end });
     reverbUpdateCoefficients (s);
 }
 

@@ -19,23 +19,26 @@ bool isInfValue (double x)
 
 ReverbState* reverbInit (ReverbState* s)
 {
+    // The parameters' defaults from the table; their derived companions are placeholders until the
+    // first coefficient update.
+    const auto defaultOf = [] (ReverbParam index) { return parameterInfo (index).defaultValue; };
     s->fs = 48000.0;
-    s->tPreMs = 25.0;
+    s->tPreMs = defaultOf (kParamTPre);
     s->preSamples = 0.0;
-    s->t60 = 2.0;
-    s->mixPct = 100.0;
-    s->earlyDb = -10.0;
-    s->tailDb = 0.0;
-    s->lpfHz = 6000.0;
-    s->damp = 0.13;
-    s->tLateMs = 50.0;
+    s->t60 = defaultOf (kParamT60);
+    s->mixPct = defaultOf (kParamMix);
+    s->earlyDb = defaultOf (kParamEarly);
+    s->tailDb = defaultOf (kParamTail);
+    s->lpfHz = defaultOf (kParamLpf);
+    s->damp = defaultOf (kParamDamp);
+    s->tLateMs = defaultOf (kParamTLate);
     s->mix = 1.0;
-    s->bypass = false;
-    s->modFreqHz = 4.0;
+    s->bypass = defaultOf (kParamBypass) != 0.0;
+    s->modFreqHz = defaultOf (kParamModFreq);
     std::fill (std::begin (s->phaseDeg), std::end (s->phaseDeg), 0.0);
-    s->modDepthPct = 2.0;
+    s->modDepthPct = defaultOf (kParamModDepth);
     s->modDepth = 0.01;
-    s->driveDb = 8.0;
+    s->driveDb = defaultOf (kParamDrive);
     s->driveGain = 1.0;
 
     std::fill (&s->preLine[0][0], &s->preLine[0][0] + 2 * kPreRingLength, 0.0);

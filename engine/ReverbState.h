@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/ParameterInfo.h"
+
 #include <cstdint>
 
 // Ring lengths, in samples. A ring of length L holds delays 0..L - 1: a delay of L would read the
@@ -89,22 +91,4 @@ struct ReverbState
     // The block entry's two working matrices live here, so that no block allocates.
     double blockIn[2 * kMaxBlockSamples];
     double blockOut[2 * kMaxBlockSamples];
-};
-
-// Parameter indices, in the order of the plug-in's parameter table.
-enum ReverbParam : int32_t
-{
-    kParamT60 = 0,
-    kParamTPre,
-    kParamTLate,
-    kParamLpf,
-    kParamDamp,
-    kParamDrive,
-    kParamEarly,
-    kParamTail,
-    kParamMix,
-    kParamBypass,
-    kParamModFreq,
-    kParamModDepth,
-    kNumReverbParams
 };

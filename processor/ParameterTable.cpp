@@ -6,21 +6,6 @@
 #include <cstdint>
 #include <string>
 
-const std::array<ParameterSpec, numParameters> parameterTable { {
-    { "t60", "Reverb Time", "s", 0.1f, 4.0f, 2.0f, ParameterCurve::linear },
-    { "tPre", "Early Delay", "ms", 0.0f, 200.0f, 25.0f, ParameterCurve::linear },
-    { "tLateDel", "Late Delay", "ms", 0.0f, 200.0f, 50.0f, ParameterCurve::linear },
-    { "fLpf1", "Damping Freq", "Hz", 20.0f, 20000.0f, 6000.0f, ParameterCurve::logarithmic },
-    { "damp", "Damping Amount", "x", 0.0f, 1.0f, 0.13f, ParameterCurve::linear },
-    { "gDriveIn_gui", "Input Drive", "dB", -20.0f, 20.0f, 8.0f, ParameterCurve::linear },
-    { "gEarly_dB", "Early Reflections", "dB", -100.0f, 0.0f, -10.0f, ParameterCurve::linear },
-    { "gDiff_dB", "Reverb Tail", "dB", -100.0f, 0.0f, 0.0f, ParameterCurve::linear },
-    { "mix_gui", "Mix", "%", 0.0f, 100.0f, 100.0f, ParameterCurve::linear },
-    { "bypass", "Master Bypass", "", 0.0f, 1.0f, 0.0f, ParameterCurve::choice },
-    { "modFreq", "Mod freq", "Hz", 0.1f, 10.0f, 4.0f, ParameterCurve::logarithmic },
-    { "modDepth_gui", "Mod Depth", "%", 0.01f, 100.0f, 2.0f, ParameterCurve::logarithmic },
-} };
-
 int parameterIndexForId (const juce::String& parameterID) noexcept
 {
     for (int i = 0; i < numParameters; ++i)
@@ -62,7 +47,10 @@ float logRangeTo0To1 (float rangeStart, float rangeEnd, float value)
 
 juce::StringArray bypassChoices()
 {
-    return { "In", "Out" };
+    juce::StringArray choices;
+    for (const char* text : bypassChoiceTexts)
+        choices.add (text);
+    return choices;
 }
 
 juce::String ChoiceValueToText::operator() (float value) const
@@ -105,12 +93,12 @@ struct ParameterMapping
     float defaultValue;
     float defaultPosition;
 
-    explicit ParameterMapping (const ParameterSpec& spec)
-        : curve (spec.curve),
-          start (spec.start),
-          end (spec.end),
-          defaultValue (spec.defaultValue),
-          defaultPosition (formulaTo0To1 (spec.defaultValue))
+    explicit ParameterMapping (const ParameterInfo& info)
+        : curve (info.curve),
+          start (info.start),
+          end (info.end),
+          defaultValue (static_cast<float> (info.defaultValue)),
+          defaultPosition (formulaTo0To1 (defaultValue))
     {
     }
 
@@ -180,26 +168,26 @@ struct ParameterMapping
 };
 } // namespace
 
-juce::NormalisableRange<float> makeParameterRange (const ParameterSpec& spec)
+juce::NormalisableRange<float> makeParameterRange (const ParameterInfo& info)
 {
-    const ParameterMapping mapping (spec);
+    const ParameterMapping mapping (info);
 
     juce::NormalisableRange<float> range (
-        spec.start, spec.end, [mapping] (float, float, float proportion) { return mapping.from0To1 (proportion); },
+        info.start, info.end, [mapping] (float, float, float proportion) { return mapping.from0To1 (proportion); },
         [mapping] (float, float, float value) { return mapping.to0To1 (value); });
 
-    if (spec.curve == ParameterCurve::choice)
+    if (info.curve == ParameterCurve::choice)
         range.interval = 1.0f;
 
     return range;
 }
 
-std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterSpec& spec)
+std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterInfo& info)
 {
-    const bool isChoice = spec.curve == ParameterCurve::choice;
+    const bool isChoice = info.curve == ParameterCurve::choice;
 
     auto attributes = juce::AudioProcessorValueTreeStateParameterAttributes()
-                          .withLabel (spec.unit)
+                          .withLabel (info.unit)
                           .withMeta (false)
                           .withAutomatable (true)
                           .withDiscrete (isChoice)
@@ -221,10 +209,11 @@ std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterSpec
     }
 
     // The choice range ends at the last index of its list.
-    auto row = spec;
+    auto row = info;
     if (isChoice)
         row.end = static_cast<float> (bypassChoices().size() - 1);
 
     return std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
-        juce::ParameterID { row.id, 1 }, row.name, makeParameterRange (row), row.defaultValue, attributes);
+        juce::ParameterID { row.id, 1 }, row.name, makeParameterRange (row), static_cast<float> (row.defaultValue),
+        attributes);
 }

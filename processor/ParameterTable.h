@@ -1,34 +1,16 @@
 #pragma once
 
+#include "engine/ParameterInfo.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <array>
 #include <memory>
 
-// The twelve parameters, fixed at build time. A parameter's place in the table is at once the
-// host's parameter index, the listener's dispatch index and the engine's parameter index.
-// Values are in user units everywhere; the host sees them on a 0..1 scale.
+// The framework's side of the parameter table (engine/ParameterInfo.h): the parameter objects,
+// their ranges and their texts. Values are in user units everywhere; the host sees them on a 0..1
+// scale.
 
-enum class ParameterCurve
-{
-    linear,
-    logarithmic,
-    choice
-};
-
-struct ParameterSpec
-{
-    const char* id;
-    const char* name;
-    const char* unit;
-    float start;
-    float end;
-    float defaultValue;
-    ParameterCurve curve;
-};
-
-constexpr int numParameters = 12;
-extern const std::array<ParameterSpec, numParameters> parameterTable;
+constexpr int numParameters = kNumReverbParams;
 
 // The place of an ID in the table (exact, case-sensitive comparison), or -1.
 int parameterIndexForId (const juce::String& parameterID) noexcept;
@@ -41,7 +23,7 @@ juce::String paramValueToText (float value);
 float logRangeFrom0To1 (float rangeStart, float rangeEnd, float proportion);
 float logRangeTo0To1 (float rangeStart, float rangeEnd, float value);
 
-// The texts of "bypass"; each function object holds its own copy of the list.
+// The texts of "bypass" (bypassChoiceTexts); each function object holds its own copy of the list.
 juce::StringArray bypassChoices();
 
 struct ChoiceValueToText
@@ -65,7 +47,7 @@ struct ChoiceTextToValue
 //    through powf otherwise), and a value's position is chosen, within a few ulps of the formula,
 //    so that it maps back to the same value: the framework hands listeners and the state tree
 //    the value after a trip through the 0..1 scale, which must be the value the parameter holds.
-juce::NormalisableRange<float> makeParameterRange (const ParameterSpec& spec);
+juce::NormalisableRange<float> makeParameterRange (const ParameterInfo& info);
 
 // A new parameter object for the row, with its texts and flags.
-std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterSpec& spec);
+std::unique_ptr<juce::RangedAudioParameter> createParameter (const ParameterInfo& info);
