@@ -1,24 +1,12 @@
 #include "SliderKnob.h"
 
-namespace
-{
-std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment> attachIfKnown (
-    juce::AudioProcessorValueTreeState& state, const juce::String& paramID, juce::Slider& slider)
-{
-    if (state.getParameter (paramID) == nullptr)
-        return nullptr;
-
-    return std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, paramID, slider);
-}
-} // namespace
-
 SliderKnob::SliderKnob (juce::Component& parent, juce::AudioProcessorValueTreeState& valueTreeState,
                         const juce::String& paramID, const juce::String& labelPosition,
                         const juce::String& sliderStyle, const juce::String& textBoxPosition, bool logarithmic,
                         juce::Rectangle<int> labelBounds, juce::Rectangle<int> sliderBounds,
                         juce::LookAndFeel* lookAndFeel)
     : ParamWidget (parent, valueTreeState, paramID, labelBounds, labelPosition),
-      attachment (attachIfKnown (valueTreeState, paramID, slider))
+      attachment (attachIfKnown<juce::AudioProcessorValueTreeState::SliderAttachment> (valueTreeState, paramID, slider))
 {
     auto* parameter = valueTreeState.getParameter (paramID);
 

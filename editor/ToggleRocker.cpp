@@ -1,24 +1,12 @@
 #include "ToggleRocker.h"
 
-namespace
-{
-std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment> attachIfKnown (
-    juce::AudioProcessorValueTreeState& state, const juce::String& paramID, juce::Button& button)
-{
-    if (state.getParameter (paramID) == nullptr)
-        return nullptr;
-
-    return std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (state, paramID, button);
-}
-} // namespace
-
 ToggleRocker::ToggleRocker (juce::Component& parent, juce::AudioProcessorValueTreeState& valueTreeState,
                             const juce::String& paramID, const juce::String& labelPosition,
                             const juce::StringArray& stateLabels, juce::Rectangle<int> labelBounds,
                             juce::Rectangle<int> bounds, juce::LookAndFeel* lookAndFeel)
     : ParamWidget (parent, valueTreeState, paramID, labelBounds, labelPosition),
       button (nameOf (valueTreeState.getParameter (paramID))),
-      attachment (attachIfKnown (valueTreeState, paramID, button))
+      attachment (attachIfKnown<juce::AudioProcessorValueTreeState::ButtonAttachment> (valueTreeState, paramID, button))
 {
     // StringArray's operator[] gives an empty text for a missing entry.
     parent.addAndMakeVisible (lowerLabel);
