@@ -1,0 +1,338 @@
+#pragma once
+
+#include "engine/CubeLanes.h"
+#include "engine/Lanes.h"
+#include "engine/Reverb.h"
+
+#include <cmath>
+#include <cstdint>
+
+// The processing of a block that is not bypassed, written once over a lane type L of W doubles
+// and compiled once per instruction set (KernelSse2.cpp, KernelAvx2.cpp, KernelAvx512.cpp).
+//
+// The per-sample arithmetic is fixed to the bit, in the order the reference path in tests/engine
+// computes it. What is reorganised leaves every result unchanged:
+//  - every lane does exactly the scalar operations of its value, IEEE 754 lane by lane, each
+//    rounded once (no contraction: the project builds with -ffp-contract=off and never -mfma);
+//  - parameters and coefficients are read once per block (nothing may change them during a call);
+//  - the steps that do not feed back run over W samples at a time (samples in lanes): the drive
+//    and its cubes, the pre-delay rings and early sums, the late rings, the tail cubes and the
+//    output. The block runs in steps short enough that, within a step, no ring position is read
+//    after a later sample of the step has overwritten it (stepLength says why);
+//  - the networks run sample by sample with their sixteen lines in lanes (line k of fdnDelay's
+//    order in lane k % W of group k / W). Row j of a side's mixing sum sits in line j's lane:
+//    term i adds M(j, i) * (ring value of line i) to it, the same product and the same sum, in the
+//    order i = 0..7, as the reference forms it one row at a time. All of a sample's ring reads
+//    come first: the only position written during the sample is the write position, which a read
+//    reaches only when its total delay is 0 (such a sample takes the line-by-line path);
+//  - rounding and ring positions are done in integers; cubes come from cubeLanes, equal to pow's;
+//  - a modulation offset depends on sin only through its rounding to a whole sample. It is formed
+//    from sin and cos of the LFO angle and of the line's phase, with a bound on how far that can
+//    lie from the library's sin of the rounded argument; only when the value lies that close to a
+//    rounding boundary is the library's sin called, on the argument the reference forms.
+// Never allocates: the working storage of a step is on the stack (about 9 KB).
+namespace
+{
+constexpr int kStepSamples = 128;
+
+inline int readPos (int w, int d, int length)
+{
+    const int p = w - d;
+    return p < 0 ? p + length : p;
+}
+
+inline int advance (int p, int by, int length)
+{
+    p += by;
+    return p >= length ? p - length : p;
+}
+
+inline int smaller (int a, int b)
+{
+    return a < b ? a : b;
+}
+
+// The ring values at positions p, p + 1, ..., p + W - 1, wrapping once at the ring's end.
+template <typename L>
+inline L loadRun (const double* ring, int p, int length)
+{
+    if (p + L::width <= length)
+        return L::load (ring + p);
+    double v[L::width];
+    for (int l = 0; l < L::width; ++l)
+    {
+        v[l] = ring[p];
+        p = advance (p, 1, length);
+    }
+    return L::load (v);
+}
+
+// The modulation offset of one line exactly as the reference forms it:
+// round(sin(phase + w) * delay * depth).
+inline int exactOffset (double phaseDeg, double w, double delay, double depth)
+{
+    const double x = roundHalfAway (std::sin (phaseDeg * 3.141592653589793 / 180.0 + w) * delay * depth);
+    return x == x && std::fabs (x) <= 2.0 * kMaxLineSamples ? static_cast<int> (x) : 0;
+}
+
+template <typename L>
+struct KernelConstants
+{
+    static constexpr int W = L::width;
+    static constexpr int groups = 16 / W; // line groups; W <= 8, so no group spans both sides
+
+    double driveGain, earlyGain, tailGain, mix, dryGain, modDepth, wStep;
+    double erGain[2][8], outGain[8];
+    int preTap[2][8], lineDelay[16], lateDelay;
+    L lpfCoef, lpfKeep, damp, undamped;
+    L gain[groups], inGain[groups], mixColumn[8][groups], phaseSin[groups], phaseCos[groups], delay[groups];
+
+    explicit KernelConstants (const ReverbState& s)
+        : driveGain (s.driveGain), earlyGain (s.earlyGain), tailGain (s.tailGain), mix (s.mix), dryGain (1.0 - s.mix),
+          modDepth (s.modDepth), wStep (s.modFreqHz * 6.283185307179586 / s.fs),
+          lateDelay (static_cast<int> (s.lateSamples)), lpfCoef (L::broadcast (s.lpfCoef)),
+          lpfKeep (L::broadcast (1.0 - s.lpfCoef)), damp (L::broadcast (s.damp)), undamped (L::broadcast (1.0 - s.damp))
+    {
+        for (int k = 0; k < 8; ++k)
+        {
+            preTap[0][k] = static_cast<int> (s.erTapL[k] + s.preSamples);
+            preTap[1][k] = static_cast<int> (s.erTapR[k] + s.preSamples);
+            erGain[0][k] = s.erGainL[k];
+            erGain[1][k] = s.erGainR[k];
+            outGain[k] = s.outGain[k];
+        }
+        for (int k = 0; k < 16; ++k)
+            lineDelay[k] = static_cast<int> (s.fdnDelay[k]);
+
+        double inGains[16], rowEntries[8][16];
+        for (int k = 0; k < 16; ++k)
+        {
+            inGains[k] = s.inGain[k % 8];
+            for (int i = 0; i < 8; ++i)
+                rowEntries[i][k] = s.mix8[k % 8 + 8 * i]; // M(row of line k, i)
+        }
+        for (int g = 0; g < groups; ++g)
+        {
+            gain[g] = L::load (s.fdnGain + g * W);
+            inGain[g] = L::load (inGains + g * W);
+            phaseSin[g] = L::load (s.phaseSin + g * W);
+            phaseCos[g] = L::load (s.phaseCos + g * W);
+            delay[g] = L::load (s.fdnDelay + g * W);
+            for (int i = 0; i < 8; ++i)
+                mixColumn[i][g] = L::load (rowEntries[i] + g * W);
+        }
+    }
+
+    // How many samples one step may take. Within a step all pre-delay writes come before the early
+    // reads, and all late reads after the last late write. A read at sample i of position
+    // (write position of i) - d must see what sample i - d wrote, or the older value when that lies
+    // before the step. A later sample i + L - d of the step writes the same position, so the step
+    // is at most L - d long for every such d in 1..L-1; a delay of 0 (or of L) reads sample i's own
+    // write, which is in place either way.
+    int stepLength() const
+    {
+        int step = kStepSamples;
+        for (int c = 0; c < 2; ++c)
+            for (int k = 0; k < 8; ++k)
+                if (preTap[c][k] > 0 && preTap[c][k] < kPreRingLength)
+                    step = smaller (step, kPreRingLength - preTap[c][k]);
+        if (lateDelay > 0 && lateDelay < kFdnRingLength)
+            step = smaller (step, kFdnRingLength - lateDelay);
+        return step;
+    }
+};
+
+// Total delay of each line (fdnDelay's order) for LFO angle w.
+template <typename L>
+inline void lineDelays (const ReverbState& s, const KernelConstants<L>& c, double w, int (&d)[16])
+{
+    constexpr int W = L::width;
+    const L sinW = L::broadcast (std::sin (w));
+    const L cosW = L::broadcast (std::cos (w));
+    // |sin(a)cos(w) + cos(a)sin(w) - libm sin(fl(a + w))|: four library results within an ulp, three
+    // roundings, and the rounding of the argument a + w (half an ulp of |a| + |w|, |a| <= 2 pi).
+    // Four times that bound is the slack.
+    const L slack = L::broadcast (4.0 * (1.6e-15 + 1.2e-16 * (std::fabs (w) + 8.0)));
+    const L depth = L::broadcast (c.modDepth);
+    int32_t m[16];
+    unsigned unsure = 0;
+    for (int g = 0; g < c.groups; ++g)
+    {
+        const L x = (c.phaseSin[g] * cosW + c.phaseCos[g] * sinW) * c.delay[g] * depth;
+        const L tolerance = slack * (c.delay[g] * depth) + L::broadcast (1.0e-15) * (abs (x) + L::broadcast (1.0));
+        // Away from the boundaries, rounding half away from zero is truncation of x + sign(x) / 2.
+        truncateTo (x + signedHalf (x), m + g * W);
+        const L distance = abs (abs (x - truncated (x)) - L::broadcast (0.5));
+        unsure |= lessOrEqual (distance, tolerance).bits() << (g * W);
+    }
+    // Too close to a boundary to tell: the library's sin of the reference's argument decides.
+    for (; unsure != 0; unsure &= unsure - 1)
+    {
+        const int k = __builtin_ctz (unsure);
+        m[k] = exactOffset (s.phaseDeg[k], w, s.fdnDelay[k], c.modDepth);
+    }
+    for (int k = 0; k < 16; ++k)
+        d[k] = c.lineDelay[k] + m[k];
+}
+
+// Processes n samples (x[i] left, x[i + n] right, NaN already scrubbed) into y, likewise, and
+// advances the rings, filters, LFO count and write positions. The caller handles bypass.
+template <typename L>
+void processLanes (ReverbState& s, const double* x, double* y, int32_t n)
+{
+    constexpr int W = L::width;
+    using Mask = typename L::Mask;
+    constexpr int padded = (kStepSamples + W - 1) / W * W;
+
+    const KernelConstants<L> c (s);
+    const int stepMax = c.stepLength();
+    int fdnIndex = static_cast<int> (s.fdnIndex);
+    int preIndex = static_cast<int> (s.preIndex);
+    double lfoCount = s.lfoCount;
+
+    double* ring[16]; // line k's ring, fdnDelay's order
+    for (int k = 0; k < 8; ++k)
+    {
+        ring[k] = s.fdnLine[2 * k];
+        ring[8 + k] = s.fdnLine[2 * k + 1];
+    }
+    double lpf[16];
+    for (int k = 0; k < 16; ++k)
+        lpf[k] = s.lpfState[k];
+
+    // Lane l of a sample vector is within the step's `len` samples.
+    double laneIndex[W];
+    for (int l = 0; l < W; ++l)
+        laneIndex[l] = l;
+    const L lanePosition = L::load (laneIndex);
+
+    double dry[2][padded], driven[2][padded], early[2][padded], result[2][padded];
+
+    for (int32_t start = 0; start < n; start += stepMax)
+    {
+        const int len = smaller (stepMax, n - start);
+        const int lenPadded = (len + W - 1) / W * W;
+        const int fdnStart = fdnIndex;
+
+        // Drive and soft clip, W samples at a time. The lanes past the step's end hold 0 and are
+        // never used.
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (int i = 0; i < lenPadded; ++i)
+                dry[ch][i] = i < len ? x[start + i + ch * n] : 0.0;
+            for (int i = 0; i < len; i += W)
+            {
+                const Mask inStep = lessThan (lanePosition, L::broadcast (static_cast<double> (len - i)));
+                const L u = L::load (dry[ch] + i) * L::broadcast (c.driveGain);
+                const auto above = greaterThan (u, L::broadcast (1.0));
+                const auto below = lessThan (u, L::broadcast (-1.0));
+                const L curve = (L::broadcast (1.5) * u - L::broadcast (0.5) * cubeLanes (u, inStep & ~above & ~below))
+                                / L::broadcast (1.5);
+                const L q = select (above, L::broadcast (1.0), select (below, L::broadcast (-1.0), curve));
+                (q / L::broadcast (c.driveGain)).store (driven[ch] + i);
+            }
+        }
+
+        // Pre-delay writes, then the early sums: each starts at 0 and adds the taps k = 0..7.
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            double* pre = s.preLine[ch];
+            for (int i = 0, p = preIndex; i < len; ++i, p = advance (p, 1, kPreRingLength))
+                pre[p] = driven[ch][i];
+            for (int i = 0; i < len; i += W)
+            {
+                const int base = advance (preIndex, i, kPreRingLength);
+                L e = L::broadcast (0.0);
+                for (int k = 0; k < 8; ++k)
+                    e += L::broadcast (c.erGain[ch][k])
+                         * loadRun<L> (pre, readPos (base, c.preTap[ch][k], kPreRingLength), kPreRingLength);
+                e.store (early[ch] + i);
+            }
+        }
+        preIndex = advance (preIndex, len, kPreRingLength);
+
+        // The networks, sample by sample.
+        for (int i = 0; i < len; ++i)
+        {
+            lfoCount += 1.0;
+            int d[16];
+            lineDelays (s, c, c.wStep * lfoCount, d);
+
+            bool anyZero = false;
+            for (int k = 0; k < 16; ++k)
+                anyZero |= d[k] == 0;
+
+            double yOut[2] = { 0.0, 0.0 };
+            if (! anyZero)
+            {
+                double v[16];
+                for (int k = 0; k < 16; ++k)
+                    v[k] = ring[k][readPos (fdnIndex, d[k], kFdnRingLength)];
+                double fed[16];
+                for (int g = 0; g < c.groups; ++g)
+                {
+                    const int side = g * W / 8;
+                    L sum = L::broadcast (0.0);
+                    for (int t = 0; t < 8; ++t)
+                        sum += c.mixColumn[t][g] * L::broadcast (v[8 * side + t]);
+                    const L u = c.inGain[g] * L::broadcast (driven[side][i]) + sum;
+                    const L f = c.lpfCoef * u + c.lpfKeep * L::load (lpf + g * W);
+                    f.store (lpf + g * W);
+                    ((c.damp * f + c.undamped * u) * c.gain[g]).store (fed + g * W);
+                }
+                for (int k = 0; k < 16; ++k)
+                    ring[k][fdnIndex] = fed[k];
+                for (int side = 0; side < 2; ++side)
+                    for (int j = 0; j < 8; ++j)
+                        yOut[side] += c.outGain[j] * v[8 * side + j];
+            }
+            else
+            {
+                // A line with total delay 0 reads the write position: the reads of later lines see
+                // the values just written, so every line reads afresh in its turn.
+                for (int j = 0; j < 8; ++j)
+                    for (int side = 0; side < 2; ++side)
+                    {
+                        const int line = 8 * side + j;
+                        double sum = 0.0;
+                        for (int t = 0; t < 8; ++t)
+                            sum += s.mix8[j + 8 * t] * ring[8 * side + t][readPos (fdnIndex, d[8 * side + t], kFdnRingLength)];
+                        const double u = s.inGain[j] * driven[side][i] + sum;
+                        const double f = s.lpfCoef * u + (1.0 - s.lpfCoef) * lpf[line];
+                        lpf[line] = f;
+                        ring[line][fdnIndex] = (s.damp * f + (1.0 - s.damp) * u) * s.fdnGain[line];
+                        yOut[side] += c.outGain[j] * ring[line][readPos (fdnIndex, d[line], kFdnRingLength)];
+                    }
+            }
+            s.lateLine[0][fdnIndex] = yOut[0];
+            s.lateLine[1][fdnIndex] = yOut[1];
+            fdnIndex = advance (fdnIndex, 1, kFdnRingLength);
+        }
+
+        // Late reads, tail shaper and output, W samples at a time. The dry term uses the scrubbed
+        // input, not the driven one.
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (int i = 0; i < len; i += W)
+            {
+                const Mask inStep = lessThan (lanePosition, L::broadcast (static_cast<double> (len - i)));
+                const int base = advance (fdnStart, i, kFdnRingLength);
+                const L t = loadRun<L> (s.lateLine[ch], readPos (base, c.lateDelay, kFdnRingLength), kFdnRingLength);
+                const L tail = L::broadcast (1.5) * t - L::broadcast (0.5) * cubeLanes (t, inStep);
+                const L out = (tail * L::broadcast (c.tailGain) + L::broadcast (c.earlyGain) * L::load (early[ch] + i))
+                                  * L::broadcast (c.mix)
+                              + L::broadcast (c.dryGain) * L::load (dry[ch] + i);
+                out.store (result[ch] + i);
+            }
+            for (int i = 0; i < len; ++i)
+                y[start + i + ch * n] = result[ch][i];
+        }
+    }
+
+    for (int k = 0; k < 16; ++k)
+        s.lpfState[k] = lpf[k];
+    s.lfoCount = lfoCount;
+    s.fdnIndex = fdnIndex;
+    s.preIndex = preIndex;
+}
+} // namespace
