@@ -114,6 +114,7 @@ struct PlainLanes
     QUORL_PLAIN_LANES_COMPARE (lessThan, <)
     QUORL_PLAIN_LANES_COMPARE (lessOrEqual, <=)
     QUORL_PLAIN_LANES_COMPARE (greaterThan, >)
+    QUORL_PLAIN_LANES_COMPARE (equal, ==)
 #undef QUORL_PLAIN_LANES_COMPARE
 
     friend PlainLanes select (Mask m, PlainLanes ifSet, PlainLanes otherwise)
@@ -266,6 +267,7 @@ struct VectorLanes
     friend Mask lessThan (VectorLanes a, VectorLanes b) { return { reinterpret_cast<Bits> (a.lane < b.lane) }; }
     friend Mask lessOrEqual (VectorLanes a, VectorLanes b) { return { reinterpret_cast<Bits> (a.lane <= b.lane) }; }
     friend Mask greaterThan (VectorLanes a, VectorLanes b) { return { reinterpret_cast<Bits> (a.lane > b.lane) }; }
+    friend Mask equal (VectorLanes a, VectorLanes b) { return { reinterpret_cast<Bits> (a.lane == b.lane) }; }
 
     friend VectorLanes select (Mask m, VectorLanes ifSet, VectorLanes otherwise)
     {

@@ -27,9 +27,10 @@
 //    reaches only when its total delay is 0 (such a sample takes the line-by-line path);
 //  - rounding and ring positions are done in integers; cubes come from cubeLanes, equal to pow's;
 //  - a modulation offset depends on sin only through its rounding to a whole sample. It is formed
-//    from sin and cos of the LFO angle and of the line's phase, with a bound on how far that can
-//    lie from the library's sin of the rounded argument; only when the value lies that close to a
-//    rounding boundary is the library's sin called, on the argument the reference forms.
+//    from sin and cos of the LFO angle (sinCosReduced, W angles at once, with a proven error
+//    bound) and of the line's phase, with a bound on how far that can lie from the library's sin
+//    of the rounded argument; only when the value lies that close to a rounding boundary is the
+//    library's sin called, on the argument the reference forms.
 // Never allocates: the working storage of a step is on the stack (about 9 KB).
 namespace
 {
@@ -86,6 +87,10 @@ struct KernelConstants
     int preTap[2][8], lineDelay[16], lateDelay;
     L lpfCoef, lpfKeep, damp, undamped;
     L gain[groups], inGain[groups], mixColumn[8][groups], phaseSin[groups], phaseCos[groups], delay[groups];
+    L ringStart[groups];
+
+    // Where line k's ring starts in fdnLine: ring 2j holds left line j, ring 2j + 1 right line j.
+    static constexpr int ringStartOf (int k) { return (k < 8 ? 2 * k : 2 * (k - 8) + 1) * kFdnRingLength; }
 
     explicit KernelConstants (const ReverbState& s)
         : driveGain (s.driveGain), earlyGain (s.earlyGain), tailGain (s.tailGain), mix (s.mix), dryGain (1.0 - s.mix),
@@ -104,9 +109,10 @@ struct KernelConstants
         for (int k = 0; k < 16; ++k)
             lineDelay[k] = static_cast<int> (s.fdnDelay[k]);
 
-        double inGains[16], rowEntries[8][16];
+        double inGains[16], rowEntries[8][16], ringStarts[16];
         for (int k = 0; k < 16; ++k)
         {
+            ringStarts[k] = ringStartOf (k);
             inGains[k] = s.inGain[k % 8];
             for (int i = 0; i < 8; ++i)
                 rowEntries[i][k] = s.mix8[k % 8 + 8 * i]; // M(row of line k, i)
@@ -118,6 +124,7 @@ struct KernelConstants
             phaseSin[g] = L::load (s.phaseSin + g * W);
             phaseCos[g] = L::load (s.phaseCos + g * W);
             delay[g] = L::load (s.fdnDelay + g * W);
+            ringStart[g] = L::load (ringStarts + g * W);
             for (int i = 0; i < 8; ++i)
                 mixColumn[i][g] = L::load (rowEntries[i] + g * W);
         }
@@ -142,37 +149,100 @@ struct KernelConstants
     }
 };
 
-// Total delay of each line (fdnDelay's order) for LFO angle w.
+// sin and cos of W angles, |w| <= 2^26, each within 1e-14 of the exact value: the lanes hold sin r
+// and cos r, and `quadrant` k, for w = k pi/2 + r. Lanes beyond 2^26 take the library's sin and cos
+// (quadrant 0).
+//  - Reduction (Cody and Waite): k is the nearest integer to fl(w 2/pi), so |r| <= pi/4 + 2^-25
+//    and |k| < 2^26. pi/2 = C1 + C2 + C3 + e, with C1 of 27 significant bits, C2 of 25, C3 the
+//    rest rounded (|e| < 2^-113). k C1 and k C2 are exact (at most 53 bits); w - k C1 is exact
+//    (Sterbenz: for k >= 1, w lies within k pi/2 +- pi/4, between half and twice k C1); the two
+//    remaining subtractions round once each (2^-53 |r| <= 1e-16 each) and k C3 too (2^-80), and
+//    k e < 2^-87. So r is within 3e-16 of w - k pi/2, and sin and cos move by no more than that.
+//  - Taylor polynomials of sin to r^17 and cos to r^16 on |r| <= 0.8: the first term left out is
+//    below 0.8^18 / 18! < 3e-18. Horner's rule with coefficients rounded to double: each of the
+//    about twenty operations rounds by at most 2^-53 of a value below 1, under 3e-15 in all.
+// Together under 4e-15, so 1e-14 is a safe bound.
 template <typename L>
-inline void lineDelays (const ReverbState& s, const KernelConstants<L>& c, double w, int (&d)[16])
+inline void sinCosReduced (L w, L& sinR, L& cosR, int32_t* quadrant)
+{
+    const L shifter = L::broadcast (6755399441055744.0); // 1.5 * 2^52: adding it rounds to a whole number
+    const L k = (w * L::broadcast (0.6366197723675814) + shifter) - shifter;
+    truncateTo (k, quadrant);
+    const L r = ((w - k * L::broadcast (0x1.921fb54p+0)) - k * L::broadcast (0x1.10b461p-30))
+                - k * L::broadcast (0x1.a62633145c06ep-58);
+    const L z = r * r;
+    const auto c = [] (double v) { return L::broadcast (v); };
+    const L sinTail = c (-1.0 / 6.0)
+                      + z * (c (1.0 / 120.0)
+                      + z * (c (-1.0 / 5040.0)
+                      + z * (c (1.0 / 362880.0)
+                      + z * (c (-1.0 / 39916800.0)
+                      + z * (c (1.0 / 6227020800.0)
+                      + z * (c (-1.0 / 1307674368000.0)
+                      + z * c (1.0 / 355687428096000.0)))))));
+    sinR = r + r * z * sinTail;
+    cosR = c (1.0)
+           + z * (c (-0.5)
+           + z * (c (1.0 / 24.0)
+           + z * (c (-1.0 / 720.0)
+           + z * (c (1.0 / 40320.0)
+           + z * (c (-1.0 / 3628800.0)
+           + z * (c (1.0 / 479001600.0)
+           + z * (c (-1.0 / 87178291200.0)
+           + z * c (1.0 / 20922789888000.0))))))));
+    for (unsigned far = greaterThan (abs (w), c (67108864.0)).bits(); far != 0; far &= far - 1)
+    {
+        const int l = __builtin_ctz (far);
+        sinR.set (l, std::sin (w[l]));
+        cosR.set (l, std::cos (w[l]));
+        quadrant[l] = 0;
+    }
+}
+
+// Where each line reads for LFO angle w, given sinOfW and cosOfW within 1e-14 of sin w and cos w:
+// the total delay d[k] of line k (fdnDelay's order) and the position of its read in the sixteen
+// rings laid end to end (`at`). Returns whether some total delay is 0.
+template <typename L>
+inline bool lineReads (const ReverbState& s, const KernelConstants<L>& c, double w, double sinOfW, double cosOfW,
+                       int fdnIndex, int32_t (&d)[16], int32_t (&at)[16])
 {
     constexpr int W = L::width;
-    const L sinW = L::broadcast (std::sin (w));
-    const L cosW = L::broadcast (std::cos (w));
-    // |sin(a)cos(w) + cos(a)sin(w) - libm sin(fl(a + w))|: four library results within an ulp, three
-    // roundings, and the rounding of the argument a + w (half an ulp of |a| + |w|, |a| <= 2 pi).
-    // Four times that bound is the slack.
-    const L slack = L::broadcast (4.0 * (1.6e-15 + 1.2e-16 * (std::fabs (w) + 8.0)));
+    const L sinW = L::broadcast (sinOfW);
+    const L cosW = L::broadcast (cosOfW);
+    // |sin(a)cos(w)' + cos(a)sin(w)' - libm sin(fl(a + w))|: sin(a) and cos(a) from the library
+    // within an ulp, the errors of sin(w)' and cos(w)' (2e-14 at most, |sin a|, |cos a| <= 1),
+    // three roundings, the library's sin within an ulp, and the rounding of the argument a + w
+    // (half an ulp of |a| + |w|, |a| <= 2 pi). Four times that bound is the slack.
+    const L slack = L::broadcast (4.0 * (1.6e-15 + 2.0e-14 + 1.2e-16 * (std::fabs (w) + 8.0)));
     const L depth = L::broadcast (c.modDepth);
-    int32_t m[16];
+    const L writeAt = L::broadcast (fdnIndex);
+    const L ringLength = L::broadcast (kFdnRingLength);
     unsigned unsure = 0;
+    unsigned zero = 0;
     for (int g = 0; g < c.groups; ++g)
     {
         const L x = (c.phaseSin[g] * cosW + c.phaseCos[g] * sinW) * c.delay[g] * depth;
         const L tolerance = slack * (c.delay[g] * depth) + L::broadcast (1.0e-15) * (abs (x) + L::broadcast (1.0));
         // Away from the boundaries, rounding half away from zero is truncation of x + sign(x) / 2.
-        truncateTo (x + signedHalf (x), m + g * W);
         const L distance = abs (abs (x - truncated (x)) - L::broadcast (0.5));
         unsure |= lessOrEqual (distance, tolerance).bits() << (g * W);
+        // Whole numbers below 2^31 from here on: every sum is exact.
+        const L total = c.delay[g] + truncated (x + signedHalf (x));
+        zero |= equal (total, L::broadcast (0.0)).bits() << (g * W);
+        const L p = writeAt - total;
+        truncateTo (total, d + g * W);
+        truncateTo (p + select (lessThan (p, L::broadcast (0.0)), ringLength, L::broadcast (0.0)) + c.ringStart[g],
+                    at + g * W);
     }
     // Too close to a boundary to tell: the library's sin of the reference's argument decides.
     for (; unsure != 0; unsure &= unsure - 1)
     {
         const int k = __builtin_ctz (unsure);
-        m[k] = exactOffset (s.phaseDeg[k], w, s.fdnDelay[k], c.modDepth);
+        d[k] = c.lineDelay[k] + exactOffset (s.phaseDeg[k], w, s.fdnDelay[k], c.modDepth);
+        at[k] = c.ringStartOf (k) + readPos (fdnIndex, d[k], kFdnRingLength);
+        zero = (zero & ~(1u << k)) | (d[k] == 0 ? 1u << k : 0u);
     }
-    for (int k = 0; k < 16; ++k)
-        d[k] = c.lineDelay[k] + m[k];
+    return zero != 0;
 }
 
 // Processes n samples (x[i] left, x[i + n] right, NaN already scrubbed) into y, likewise, and
@@ -190,12 +260,10 @@ void processLanes (ReverbState& s, const double* x, double* y, int32_t n)
     int preIndex = static_cast<int> (s.preIndex);
     double lfoCount = s.lfoCount;
 
-    double* ring[16]; // line k's ring, fdnDelay's order
-    for (int k = 0; k < 8; ++k)
-    {
-        ring[k] = s.fdnLine[2 * k];
-        ring[8 + k] = s.fdnLine[2 * k + 1];
-    }
+    double* const rings = s.fdnLine[0]; // the sixteen rings end to end
+    double* ring[16];                   // line k's ring, fdnDelay's order
+    for (int k = 0; k < 16; ++k)
+        ring[k] = rings + c.ringStartOf (k);
     double lpf[16];
     for (int k = 0; k < 16; ++k)
         lpf[k] = s.lpfState[k];
@@ -207,6 +275,8 @@ void processLanes (ReverbState& s, const double* x, double* y, int32_t n)
     const L lanePosition = L::load (laneIndex);
 
     double dry[2][padded], driven[2][padded], early[2][padded], result[2][padded];
+    double angle[padded], sinOfR[padded], cosOfR[padded];
+    int32_t quadrant[padded];
 
     for (int32_t start = 0; start < n; start += stepMax)
     {
@@ -251,23 +321,42 @@ void processLanes (ReverbState& s, const double* x, double* y, int32_t n)
         }
         preIndex = advance (preIndex, len, kPreRingLength);
 
-        // The networks, sample by sample.
+        // The LFO angles w, as the reference forms them, and their sin and cos.
         for (int i = 0; i < len; ++i)
         {
             lfoCount += 1.0;
-            int d[16];
-            lineDelays (s, c, c.wStep * lfoCount, d);
+            angle[i] = lfoCount;
+        }
+        for (int i = 0; i < len; i += W)
+        {
+            const L w = L::broadcast (c.wStep) * L::load (angle + i);
+            w.store (angle + i);
+            L sinR, cosR;
+            sinCosReduced (w, sinR, cosR, quadrant + i);
+            sinR.store (sinOfR + i);
+            cosR.store (cosOfR + i);
+        }
 
-            bool anyZero = false;
-            for (int k = 0; k < 16; ++k)
-                anyZero |= d[k] == 0;
+        // The networks, sample by sample.
+        for (int i = 0; i < len; ++i)
+        {
+            // sin(k pi/2 + r) and cos(k pi/2 + r) by the quadrant k: exact swaps and negations.
+            const int q = quadrant[i] & 3;
+            double sinW = (q & 1) != 0 ? cosOfR[i] : sinOfR[i];
+            double cosW = (q & 1) != 0 ? sinOfR[i] : cosOfR[i];
+            if ((q & 2) != 0)
+                sinW = -sinW;
+            if (((q + 1) & 2) != 0)
+                cosW = -cosW;
+            int32_t d[16], at[16];
+            const bool anyZero = lineReads (s, c, angle[i], sinW, cosW, fdnIndex, d, at);
 
             double yOut[2] = { 0.0, 0.0 };
             if (! anyZero)
             {
                 double v[16];
                 for (int k = 0; k < 16; ++k)
-                    v[k] = ring[k][readPos (fdnIndex, d[k], kFdnRingLength)];
+                    v[k] = rings[at[k]];
                 double fed[16];
                 for (int g = 0; g < c.groups; ++g)
                 {
@@ -281,7 +370,7 @@ void processLanes (ReverbState& s, const double* x, double* y, int32_t n)
                     ((c.damp * f + c.undamped * u) * c.gain[g]).store (fed + g * W);
                 }
                 for (int k = 0; k < 16; ++k)
-                    ring[k][fdnIndex] = fed[k];
+                    rings[c.ringStartOf (k) + fdnIndex] = fed[k];
                 for (int side = 0; side < 2; ++side)
                     for (int j = 0; j < 8; ++j)
                         yOut[side] += c.outGain[j] * v[8 * side + j];
