@@ -86,8 +86,8 @@ struct KernelConstants
     double erGain[2][8], outGain[8];
     int preTap[2][8], lineDelay[16], lateDelay;
     L lpfCoef, lpfKeep, damp, undamped;
-    L gain[groups], inGain[groups], mixColumn[8][groups], phaseSin[groups], phaseCos[groups], delay[groups];
-    L ringStart[groups];
+    L gain[groups], inGain[groups], mixColumn[8][groups], delay[groups], delayDepth[groups];
+    L sinDelayDepth[groups], cosDelayDepth[groups], ringStart[groups];
 
     // Where line k's ring starts in fdnLine: ring 2j holds left line j, ring 2j + 1 right line j.
     static constexpr int ringStartOf (int k) { return (k < 8 ? 2 * k : 2 * (k - 8) + 1) * kFdnRingLength; }
@@ -121,9 +121,10 @@ struct KernelConstants
         {
             gain[g] = L::load (s.fdnGain + g * W);
             inGain[g] = L::load (inGains + g * W);
-            phaseSin[g] = L::load (s.phaseSin + g * W);
-            phaseCos[g] = L::load (s.phaseCos + g * W);
             delay[g] = L::load (s.fdnDelay + g * W);
+            delayDepth[g] = delay[g] * L::broadcast (modDepth);
+            sinDelayDepth[g] = L::load (s.phaseSin + g * W) * delay[g] * L::broadcast (modDepth);
+            cosDelayDepth[g] = L::load (s.phaseCos + g * W) * delay[g] * L::broadcast (modDepth);
             ringStart[g] = L::load (ringStarts + g * W);
             for (int i = 0; i < 8; ++i)
                 mixColumn[i][g] = L::load (rowEntries[i] + g * W);
@@ -199,50 +200,61 @@ inline void sinCosReduced (L w, L& sinR, L& cosR, int32_t* quadrant)
     }
 }
 
-// Where each line reads for LFO angle w, given sinOfW and cosOfW within 1e-14 of sin w and cos w:
-// the total delay d[k] of line k (fdnDelay's order) and the position of its read in the sixteen
-// rings laid end to end (`at`). Returns whether some total delay is 0.
+// The modulation's rounding tolerance of each line for LFO angles up to |w|: how far the offset
+// estimate x' = A cos(w)' + B sin(w)' (A and B the line's sin(a) D depth and cos(a) D depth,
+// KernelConstants) may lie from x = fl(fl(sin(fl(a + w)) D) depth), the reference's value before
+// its rounding; dd = D depth.
+//  - x against sin(a + w) dd: sin's error within an ulp (1.2e-16), the rounding of the argument
+//    a + w (1.2e-16 (|a| + |w|), |a| <= 2 pi) and two roundings (2.3e-16), all times dd.
+//  - x' against sin(a + w) dd: A and B within 3.6e-16 dd (the library's sin(a) and cos(a) within
+//    an ulp, two roundings), sin(w)' and cos(w)' within 1e-14, and three roundings: 2.2e-14 dd.
+// So |x' - x| < (2.3e-14 + 1.2e-16 (|w| + 8)) dd. The slack is four times that, plus 1e-15 (|x'| + 1)
+// for the roundings of the boundary test itself, with |x'| < 1.001 dd.
 template <typename L>
-inline bool lineReads (const ReverbState& s, const KernelConstants<L>& c, double w, double sinOfW, double cosOfW,
-                       int fdnIndex, int32_t (&d)[16], int32_t (&at)[16])
+inline void modulationTolerance (const KernelConstants<L>& c, double largestW, L (&tolerance)[KernelConstants<L>::groups])
+{
+    const L slack = L::broadcast (4.0 * (2.3e-14 + 1.2e-16 * (std::fabs (largestW) + 8.0)));
+    for (int g = 0; g < c.groups; ++g)
+        tolerance[g] = slack * c.delayDepth[g] + L::broadcast (1.0e-15) * (L::broadcast (1.001) * c.delayDepth[g] + L::broadcast (1.0));
+}
+
+// Where each line reads for LFO angle w, given sinOfW and cosOfW within 1e-14 of sin w and cos w:
+// the position of line k's read (fdnDelay's order) in the sixteen rings laid end to end. Returns a
+// bit for each line whose total delay is 0.
+template <typename L>
+inline unsigned lineReads (const ReverbState& s, const KernelConstants<L>& c, const L (&tolerance)[KernelConstants<L>::groups],
+                           double w, double sinOfW, double cosOfW, int fdnIndex, int32_t (&at)[16])
 {
     constexpr int W = L::width;
     const L sinW = L::broadcast (sinOfW);
     const L cosW = L::broadcast (cosOfW);
-    // |sin(a)cos(w)' + cos(a)sin(w)' - libm sin(fl(a + w))|: sin(a) and cos(a) from the library
-    // within an ulp, the errors of sin(w)' and cos(w)' (2e-14 at most, |sin a|, |cos a| <= 1),
-    // three roundings, the library's sin within an ulp, and the rounding of the argument a + w
-    // (half an ulp of |a| + |w|, |a| <= 2 pi). Four times that bound is the slack.
-    const L slack = L::broadcast (4.0 * (1.6e-15 + 2.0e-14 + 1.2e-16 * (std::fabs (w) + 8.0)));
-    const L depth = L::broadcast (c.modDepth);
     const L writeAt = L::broadcast (fdnIndex);
     const L ringLength = L::broadcast (kFdnRingLength);
+    const L zeroLanes = L::broadcast (0.0);
     unsigned unsure = 0;
     unsigned zero = 0;
+#pragma GCC unroll 8
     for (int g = 0; g < c.groups; ++g)
     {
-        const L x = (c.phaseSin[g] * cosW + c.phaseCos[g] * sinW) * c.delay[g] * depth;
-        const L tolerance = slack * (c.delay[g] * depth) + L::broadcast (1.0e-15) * (abs (x) + L::broadcast (1.0));
+        const L x = c.sinDelayDepth[g] * cosW + c.cosDelayDepth[g] * sinW;
         // Away from the boundaries, rounding half away from zero is truncation of x + sign(x) / 2.
         const L distance = abs (abs (x - truncated (x)) - L::broadcast (0.5));
-        unsure |= lessOrEqual (distance, tolerance).bits() << (g * W);
+        unsure |= lessOrEqual (distance, tolerance[g]).bits() << (g * W);
         // Whole numbers below 2^31 from here on: every sum is exact.
         const L total = c.delay[g] + truncated (x + signedHalf (x));
-        zero |= equal (total, L::broadcast (0.0)).bits() << (g * W);
+        zero |= equal (total, zeroLanes).bits() << (g * W);
         const L p = writeAt - total;
-        truncateTo (total, d + g * W);
-        truncateTo (p + select (lessThan (p, L::broadcast (0.0)), ringLength, L::broadcast (0.0)) + c.ringStart[g],
-                    at + g * W);
+        truncateTo (p + select (lessThan (p, zeroLanes), ringLength, zeroLanes) + c.ringStart[g], at + g * W);
     }
     // Too close to a boundary to tell: the library's sin of the reference's argument decides.
     for (; unsure != 0; unsure &= unsure - 1)
     {
         const int k = __builtin_ctz (unsure);
-        d[k] = c.lineDelay[k] + exactOffset (s.phaseDeg[k], w, s.fdnDelay[k], c.modDepth);
-        at[k] = c.ringStartOf (k) + readPos (fdnIndex, d[k], kFdnRingLength);
-        zero = (zero & ~(1u << k)) | (d[k] == 0 ? 1u << k : 0u);
+        const int d = c.lineDelay[k] + exactOffset (s.phaseDeg[k], w, s.fdnDelay[k], c.modDepth);
+        at[k] = c.ringStartOf (k) + readPos (fdnIndex, d, kFdnRingLength);
+        zero = (zero & ~(1u << k)) | (d == 0 ? 1u << k : 0u);
     }
-    return zero != 0;
+    return zero;
 }
 
 // Processes n samples (x[i] left, x[i + n] right, NaN already scrubbed) into y, likewise, and
@@ -261,9 +273,6 @@ void processLanes (ReverbState& s, const double* x, double* y, int32_t n)
     double lfoCount = s.lfoCount;
 
     double* const rings = s.fdnLine[0]; // the sixteen rings end to end
-    double* ring[16];                   // line k's ring, fdnDelay's order
-    for (int k = 0; k < 16; ++k)
-        ring[k] = rings + c.ringStartOf (k);
     double lpf[16];
     for (int k = 0; k < 16; ++k)
         lpf[k] = s.lpfState[k];
@@ -337,7 +346,10 @@ void processLanes (ReverbState& s, const double* x, double* y, int32_t n)
             cosR.store (cosOfR + i);
         }
 
-        // The networks, sample by sample.
+        // The networks, sample by sample. The angles grow with the count: the step's last is the
+        // largest.
+        L tolerance[c.groups];
+        modulationTolerance (c, angle[len - 1], tolerance);
         for (int i = 0; i < len; ++i)
         {
             // sin(k pi/2 + r) and cos(k pi/2 + r) by the quadrant k: exact swaps and negations.
@@ -348,8 +360,8 @@ void processLanes (ReverbState& s, const double* x, double* y, int32_t n)
                 sinW = -sinW;
             if (((q + 1) & 2) != 0)
                 cosW = -cosW;
-            int32_t d[16], at[16];
-            const bool anyZero = lineReads (s, c, angle[i], sinW, cosW, fdnIndex, d, at);
+            int32_t at[16];
+            const bool anyZero = lineReads (s, c, tolerance, angle[i], sinW, cosW, fdnIndex, at) != 0;
 
             double yOut[2] = { 0.0, 0.0 };
             if (! anyZero)
@@ -358,6 +370,7 @@ void processLanes (ReverbState& s, const double* x, double* y, int32_t n)
                 for (int k = 0; k < 16; ++k)
                     v[k] = rings[at[k]];
                 double fed[16];
+#pragma GCC unroll 8
                 for (int g = 0; g < c.groups; ++g)
                 {
                     const int side = g * W / 8;
@@ -385,12 +398,12 @@ void processLanes (ReverbState& s, const double* x, double* y, int32_t n)
                         const int line = 8 * side + j;
                         double sum = 0.0;
                         for (int t = 0; t < 8; ++t)
-                            sum += s.mix8[j + 8 * t] * ring[8 * side + t][readPos (fdnIndex, d[8 * side + t], kFdnRingLength)];
+                            sum += s.mix8[j + 8 * t] * rings[at[8 * side + t]];
                         const double u = s.inGain[j] * driven[side][i] + sum;
                         const double f = s.lpfCoef * u + (1.0 - s.lpfCoef) * lpf[line];
                         lpf[line] = f;
-                        ring[line][fdnIndex] = (s.damp * f + (1.0 - s.damp) * u) * s.fdnGain[line];
-                        yOut[side] += c.outGain[j] * ring[line][readPos (fdnIndex, d[line], kFdnRingLength)];
+                        rings[c.ringStartOf (line) + fdnIndex] = (s.damp * f + (1.0 - s.damp) * u) * s.fdnGain[line];
+                        yOut[side] += c.outGain[j] * rings[at[line]];
                     }
             }
             s.lateLine[0][fdnIndex] = yOut[0];
