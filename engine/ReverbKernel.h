@@ -87,7 +87,10 @@ struct KernelConstants
     int preTap[2][8], lineDelay[16], lateDelay;
     L lpfCoef, lpfKeep, damp, undamped;
     L gain[groups], inGain[groups], mixColumn[8][groups], delay[groups], delayDepth[groups];
-    L sinDelayDepth[groups], cosDelayDepth[groups], ringStart[groups];
+    L sinDelayDepth[groups], cosDelayDepth[groups], ringStart[groups], ringStartLessDelay[groups];
+    // Whether some total delay can be 0: only if a line's offset can reach -D, which needs
+    // |x| >= D - 1/2, while |x| <= D depth (1 + 1e-9).
+    bool mayReachZero = false;
 
     // Where line k's ring starts in fdnLine: ring 2j holds left line j, ring 2j + 1 right line j.
     static constexpr int ringStartOf (int k) { return (k < 8 ? 2 * k : 2 * (k - 8) + 1) * kFdnRingLength; }
@@ -107,7 +110,10 @@ struct KernelConstants
             outGain[k] = s.outGain[k];
         }
         for (int k = 0; k < 16; ++k)
+        {
             lineDelay[k] = static_cast<int> (s.fdnDelay[k]);
+            mayReachZero |= ! (s.fdnDelay[k] * modDepth * (1.0 + 1.0e-9) < s.fdnDelay[k] - 0.5);
+        }
 
         double inGains[16], rowEntries[8][16], ringStarts[16];
         for (int k = 0; k < 16; ++k)
@@ -126,6 +132,7 @@ struct KernelConstants
             sinDelayDepth[g] = L::load (s.phaseSin + g * W) * delay[g] * L::broadcast (modDepth);
             cosDelayDepth[g] = L::load (s.phaseCos + g * W) * delay[g] * L::broadcast (modDepth);
             ringStart[g] = L::load (ringStarts + g * W);
+            ringStartLessDelay[g] = ringStart[g] - delay[g];
             for (int i = 0; i < 8; ++i)
                 mixColumn[i][g] = L::load (rowEntries[i] + g * W);
         }
@@ -209,42 +216,48 @@ inline void sinCosReduced (L w, L& sinR, L& cosR, int32_t* quadrant)
 //  - x' against sin(a + w) dd: A and B within 3.6e-16 dd (the library's sin(a) and cos(a) within
 //    an ulp, two roundings), sin(w)' and cos(w)' within 1e-14, and three roundings: 2.2e-14 dd.
 // So |x' - x| < (2.3e-14 + 1.2e-16 (|w| + 8)) dd. The slack is four times that, plus 1e-15 (|x'| + 1)
-// for the roundings of the boundary test itself, with |x'| < 1.001 dd.
+// for the roundings of the boundary test itself, with |x'| < 1.001 dd. lineReads compares
+// |x' - n| (n the whole number nearest x') with 0.5 - tolerance: the lanes at or above it lie
+// within the tolerance of a rounding boundary.
 template <typename L>
-inline void modulationTolerance (const KernelConstants<L>& c, double largestW, L (&tolerance)[KernelConstants<L>::groups])
+inline void modulationThreshold (const KernelConstants<L>& c, double largestW, L (&threshold)[KernelConstants<L>::groups])
 {
     const L slack = L::broadcast (4.0 * (2.3e-14 + 1.2e-16 * (std::fabs (largestW) + 8.0)));
     for (int g = 0; g < c.groups; ++g)
-        tolerance[g] = slack * c.delayDepth[g] + L::broadcast (1.0e-15) * (L::broadcast (1.001) * c.delayDepth[g] + L::broadcast (1.0));
+        threshold[g] = L::broadcast (0.5)
+                       - (slack * c.delayDepth[g]
+                          + L::broadcast (1.0e-15) * (L::broadcast (1.001) * c.delayDepth[g] + L::broadcast (1.0)));
 }
 
 // Where each line reads for LFO angle w, given sinOfW and cosOfW within 1e-14 of sin w and cos w:
 // the position of line k's read (fdnDelay's order) in the sixteen rings laid end to end. Returns a
 // bit for each line whose total delay is 0.
 template <typename L>
-inline unsigned lineReads (const ReverbState& s, const KernelConstants<L>& c, const L (&tolerance)[KernelConstants<L>::groups],
+inline unsigned lineReads (const ReverbState& s, const KernelConstants<L>& c, const L (&threshold)[KernelConstants<L>::groups],
                            double w, double sinOfW, double cosOfW, int fdnIndex, int32_t (&at)[16])
 {
     constexpr int W = L::width;
     const L sinW = L::broadcast (sinOfW);
     const L cosW = L::broadcast (cosOfW);
     const L writeAt = L::broadcast (fdnIndex);
-    const L ringLength = L::broadcast (kFdnRingLength);
-    const L zeroLanes = L::broadcast (0.0);
+    const L shifter = L::broadcast (6755399441055744.0); // 1.5 * 2^52: adding it rounds to a whole number
     unsigned unsure = 0;
     unsigned zero = 0;
 #pragma GCC unroll 8
     for (int g = 0; g < c.groups; ++g)
     {
         const L x = c.sinDelayDepth[g] * cosW + c.cosDelayDepth[g] * sinW;
-        // Away from the boundaries, rounding half away from zero is truncation of x + sign(x) / 2.
-        const L distance = abs (abs (x - truncated (x)) - L::broadcast (0.5));
-        unsure |= lessOrEqual (distance, tolerance[g]).bits() << (g * W);
-        // Whole numbers below 2^31 from here on: every sum is exact.
-        const L total = c.delay[g] + truncated (x + signedHalf (x));
-        zero |= equal (total, zeroLanes).bits() << (g * W);
-        const L p = writeAt - total;
-        truncateTo (p + select (lessThan (p, zeroLanes), ringLength, zeroLanes) + c.ringStart[g], at + g * W);
+        // The nearest whole number (|x| < 2^31). Away from the rounding boundaries (halves), it is
+        // what rounding half away from zero gives; x - nearest is exact (Sterbenz).
+        const L nearest = (x + shifter) - shifter;
+        unsure |= (~lessThan (abs (x - nearest), threshold[g])).bits() << (g * W);
+        // Whole numbers below 2^31 from here on: every sum is exact. Position (w - delay - m) in
+        // line k's ring, wrapped once, plus where that ring starts.
+        const L p = (writeAt + c.ringStartLessDelay[g]) - nearest;
+        if (c.mayReachZero)
+            zero |= equal (p, writeAt + c.ringStart[g]).bits() << (g * W);
+        truncateTo (p + select (lessThan (p, c.ringStart[g]), L::broadcast (kFdnRingLength), L::broadcast (0.0)),
+                    at + g * W);
     }
     // Too close to a boundary to tell: the library's sin of the reference's argument decides.
     for (; unsure != 0; unsure &= unsure - 1)
@@ -348,8 +361,8 @@ void processLanes (ReverbState& s, const double* x, double* y, int32_t n)
 
         // The networks, sample by sample. The angles grow with the count: the step's last is the
         // largest.
-        L tolerance[c.groups];
-        modulationTolerance (c, angle[len - 1], tolerance);
+        L threshold[c.groups];
+        modulationThreshold (c, angle[len - 1], threshold);
         for (int i = 0; i < len; ++i)
         {
             // sin(k pi/2 + r) and cos(k pi/2 + r) by the quadrant k: exact swaps and negations.
@@ -361,7 +374,7 @@ void processLanes (ReverbState& s, const double* x, double* y, int32_t n)
             if (((q + 1) & 2) != 0)
                 cosW = -cosW;
             int32_t at[16];
-            const bool anyZero = lineReads (s, c, tolerance, angle[i], sinW, cosW, fdnIndex, at) != 0;
+            const bool anyZero = lineReads (s, c, threshold, angle[i], sinW, cosW, fdnIndex, at) != 0;
 
             double yOut[2] = { 0.0, 0.0 };
             if (! anyZero)
