@@ -124,6 +124,14 @@ struct PlainLanes
                 otherwise.lane[l] = ifSet.lane[l];
         return otherwise;
     }
+    // x where m is set, else +0.
+    friend PlainLanes onlyWhere (Mask m, PlainLanes x)
+    {
+        for (int l = 0; l < W; ++l)
+            if (! m.lane[l])
+                x.lane[l] = 0.0;
+        return x;
+    }
     // |x|: the sign bit cleared.
     friend PlainLanes abs (PlainLanes x)
     {
@@ -180,21 +188,27 @@ struct PlainLanes
 // ---- Vector form -----------------------------------------------------------------------------
 
 #if QUORL_VECTOR_LANES
-// GCC takes no vector size that depends on a template argument: one specialisation per width.
+// GCC takes no vector size that depends on a template argument: one specialisation per width,
+// each only where the instruction set has registers that wide.
 template <int W>
 struct VectorTypes;
 
-#define QUORL_VECTOR_TYPES(w)                                                  \
+#define QUORL_VECTOR_TYPES(w, ...)                                             \
     template <>                                                                \
     struct VectorTypes<w>                                                      \
     {                                                                          \
         typedef double Vector __attribute__ ((vector_size (8 * w)));           \
         typedef int64_t Bits __attribute__ ((vector_size (8 * w)));            \
         typedef int32_t Whole __attribute__ ((vector_size (4 * w)));           \
+        static Vector splat (double x) { return Vector { __VA_ARGS__ }; }      \
     };
-QUORL_VECTOR_TYPES (2)
-QUORL_VECTOR_TYPES (4)
-QUORL_VECTOR_TYPES (8)
+QUORL_VECTOR_TYPES (2, x, x)
+    #if defined(__AVX__)
+QUORL_VECTOR_TYPES (4, x, x, x, x)
+    #endif
+    #if defined(__AVX512F__)
+QUORL_VECTOR_TYPES (8, x, x, x, x, x, x, x, x)
+    #endif
 #undef QUORL_VECTOR_TYPES
 
 template <int W>
@@ -239,13 +253,7 @@ struct VectorLanes
     using Whole = typename VectorTypes<W>::Whole;
     Vector lane;
 
-    static VectorLanes broadcast (double x)
-    {
-        VectorLanes r;
-        for (int l = 0; l < W; ++l)
-            r.lane[l] = x;
-        return r;
-    }
+    static VectorLanes broadcast (double x) { return { VectorTypes<W>::splat (x) }; }
     static VectorLanes load (const double* p)
     {
         VectorLanes r;
@@ -274,6 +282,10 @@ struct VectorLanes
         const Bits a = reinterpret_cast<Bits> (ifSet.lane);
         const Bits b = reinterpret_cast<Bits> (otherwise.lane);
         return { reinterpret_cast<Vector> ((a & m.lane) | (b & ~m.lane)) };
+    }
+    friend VectorLanes onlyWhere (Mask m, VectorLanes x)
+    {
+        return { reinterpret_cast<Vector> (reinterpret_cast<Bits> (x.lane) & m.lane) };
     }
     friend VectorLanes abs (VectorLanes x)
     {

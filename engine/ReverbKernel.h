@@ -256,8 +256,7 @@ inline unsigned lineReads (const ReverbState& s, const KernelConstants<L>& c, co
         const L p = (writeAt + c.ringStartLessDelay[g]) - nearest;
         if (c.mayReachZero)
             zero |= equal (p, writeAt + c.ringStart[g]).bits() << (g * W);
-        truncateTo (p + select (lessThan (p, c.ringStart[g]), L::broadcast (kFdnRingLength), L::broadcast (0.0)),
-                    at + g * W);
+        truncateTo (p + onlyWhere (lessThan (p, c.ringStart[g]), L::broadcast (kFdnRingLength)), at + g * W);
     }
     // Too close to a boundary to tell: the library's sin of the reference's argument decides.
     for (; unsure != 0; unsure &= unsure - 1)
