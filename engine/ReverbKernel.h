@@ -324,19 +324,32 @@ void processLanes (ReverbState& s, const double* x, double* y, int32_t n)
             }
         }
 
-        // Pre-delay writes, then the early sums: each starts at 0 and adds the taps k = 0..7.
+        // Pre-delay writes, then the early sums: each starts at 0 and adds the taps k = 0..7. Each
+        // tap reads the step's samples from consecutive ring positions, wrapping at most once.
         for (int ch = 0; ch < 2; ++ch)
         {
             double* pre = s.preLine[ch];
             for (int i = 0, p = preIndex; i < len; ++i, p = advance (p, 1, kPreRingLength))
                 pre[p] = driven[ch][i];
+            int tapStart[8];
+            bool wraps = false;
+            for (int k = 0; k < 8; ++k)
+            {
+                tapStart[k] = readPos (preIndex, c.preTap[ch][k], kPreRingLength);
+                wraps |= tapStart[k] + lenPadded > kPreRingLength;
+            }
+            L gain[8];
+            for (int k = 0; k < 8; ++k)
+                gain[k] = L::broadcast (c.erGain[ch][k]);
             for (int i = 0; i < len; i += W)
             {
-                const int base = advance (preIndex, i, kPreRingLength);
                 L e = L::broadcast (0.0);
-                for (int k = 0; k < 8; ++k)
-                    e += L::broadcast (c.erGain[ch][k])
-                         * loadRun<L> (pre, readPos (base, c.preTap[ch][k], kPreRingLength), kPreRingLength);
+                if (! wraps)
+                    for (int k = 0; k < 8; ++k)
+                        e += gain[k] * L::load (pre + tapStart[k] + i);
+                else
+                    for (int k = 0; k < 8; ++k)
+                        e += gain[k] * loadRun<L> (pre, advance (tapStart[k], i, kPreRingLength), kPreRingLength);
                 e.store (early[ch] + i);
             }
         }
@@ -425,13 +438,15 @@ void processLanes (ReverbState& s, const double* x, double* y, int32_t n)
 
         // Late reads, tail shaper and output, W samples at a time. The dry term uses the scrubbed
         // input, not the driven one.
+        const int lateStart = readPos (fdnStart, c.lateDelay, kFdnRingLength);
+        const bool lateWraps = lateStart + lenPadded > kFdnRingLength;
         for (int ch = 0; ch < 2; ++ch)
         {
             for (int i = 0; i < len; i += W)
             {
                 const Mask inStep = lessThan (lanePosition, L::broadcast (static_cast<double> (len - i)));
-                const int base = advance (fdnStart, i, kFdnRingLength);
-                const L t = loadRun<L> (s.lateLine[ch], readPos (base, c.lateDelay, kFdnRingLength), kFdnRingLength);
+                const L t = lateWraps ? loadRun<L> (s.lateLine[ch], advance (lateStart, i, kFdnRingLength), kFdnRingLength)
+                                      : L::load (s.lateLine[ch] + lateStart + i);
                 const L tail = L::broadcast (1.5) * t - L::broadcast (0.5) * cubeLanes (t, inStep);
                 const L out = (tail * L::broadcast (c.tailGain) + L::broadcast (c.earlyGain) * L::load (early[ch] + i))
                                   * L::broadcast (c.mix)
