@@ -1,11 +1,17 @@
 #include "engine/ReverbKernel.h"
 
+#include "EngineFixture.h"
+#include "ReferenceReverb.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <random>
+#include <vector>
 
 // The kernel's building blocks at the baseline width, in whichever lane form this build uses.
 namespace
@@ -84,4 +90,62 @@ TEST (ReverbKernel, LaneCubesEqualPowBitForBit)
         for (int l = 0; l < 2; ++l)
             ASSERT_TRUE (sameBits (cube[l], powChecked (x[l], 3.0))) << std::hexfloat << x[l];
     }
+}
+
+namespace
+{
+// The kernel at width W in the plain lane form against the reference path: the widths this
+// machine cannot run in vector registers (AVX-512's eight lanes) get their arithmetic and their
+// bookkeeping (groups, steps, wraps, lane masks) checked everywhere.
+template <typename L>
+void expectKernelMatchesReference()
+{
+    const struct
+    {
+        double rate, depthPct, count;
+    } cases[] = { { 48000.0, 2.0, 0.0 }, { 96000.0, 100.0, 0.0 }, { 22050.0, 100.0, 3.0e9 }, { 3868.0, 40.0, 1.0e5 } };
+    std::mt19937_64 rng (static_cast<uint64_t> (L::width));
+    std::uniform_int_distribution<int32_t> pickBlock (1, 700);
+    for (const auto& c : cases)
+    {
+        TestEngine kernel (c.rate);
+        TestEngine plain (c.rate);
+        for (TestEngine* e : { &kernel, &plain })
+        {
+            reverbSetParameter (e->holder(), kParamModDepth, c.depthPct);
+            if (c.depthPct == 100.0)
+                reverbSetParameter (e->holder(), kParamTLate, 0.0); // the late ring reads this sample's write
+            e->state().lfoCount = c.count;
+        }
+        const size_t length = 9000;
+        auto left = testNoise (length, 11, 0.7);
+        auto right = testNoise (length, 12, 0.7);
+        auto expectL = left;
+        auto expectR = right;
+        referenceProcessInPlace (plain.state(), expectL.data(), expectR.data(), static_cast<int32_t> (length));
+
+        std::vector<double> x (2 * 4096), y (2 * 4096);
+        for (size_t offset = 0; offset < length;)
+        {
+            const auto n = static_cast<int32_t> (std::min<size_t> (static_cast<size_t> (pickBlock (rng)), length - offset));
+            std::copy (left.begin() + static_cast<long> (offset), left.begin() + static_cast<long> (offset) + n, x.begin());
+            std::copy (right.begin() + static_cast<long> (offset), right.begin() + static_cast<long> (offset) + n, x.begin() + n);
+            processLanes<L> (kernel.state(), x.data(), y.data(), n);
+            std::copy (y.begin(), y.begin() + n, left.begin() + static_cast<long> (offset));
+            std::copy (y.begin() + n, y.begin() + 2 * n, right.begin() + static_cast<long> (offset));
+            offset += static_cast<size_t> (n);
+        }
+        ASSERT_EQ (std::memcmp (left.data(), expectL.data(), length * sizeof (double)), 0) << L::width << " " << c.rate;
+        ASSERT_EQ (std::memcmp (right.data(), expectR.data(), length * sizeof (double)), 0) << L::width << " " << c.rate;
+        ASSERT_EQ (std::memcmp (&kernel.state(), &plain.state(), offsetof (ReverbState, blockIn)), 0) << L::width;
+    }
+}
+} // namespace
+
+TEST (ReverbKernel, EveryWidthMatchesTheReferenceBitForBit)
+{
+    expectKernelMatchesReference<Lanes<2>>();
+    expectKernelMatchesReference<PlainLanes<1>>();
+    expectKernelMatchesReference<PlainLanes<4>>();
+    expectKernelMatchesReference<PlainLanes<8>>();
 }
