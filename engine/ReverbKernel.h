@@ -25,13 +25,14 @@
 //    order i = 0..7, as the reference forms it one row at a time. All of a sample's ring reads
 //    come first: the only position written during the sample is the write position, which a read
 //    reaches only when its total delay is 0 (such a sample takes the line-by-line path);
-//  - rounding and ring positions are done in integers; cubes come from cubeLanes, equal to pow's;
+//  - ring positions and rounded offsets are whole numbers, exact in integers and in doubles below
+//    2^31; cubes come from cubeLanes, equal to pow's;
 //  - a modulation offset depends on sin only through its rounding to a whole sample. It is formed
 //    from sin and cos of the LFO angle (sinCosReduced, W angles at once, with a proven error
 //    bound) and of the line's phase, with a bound on how far that can lie from the library's sin
 //    of the rounded argument; only when the value lies that close to a rounding boundary is the
 //    library's sin called, on the argument the reference forms.
-// Never allocates: the working storage of a step is on the stack (about 9 KB).
+// Never allocates: the working storage of a step is on the stack (about 15 KB at eight lanes).
 namespace
 {
 constexpr int kStepSamples = 128;
