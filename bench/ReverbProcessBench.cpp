@@ -1,4 +1,5 @@
 #include "ReferenceReverb.h"
+#include "engine/EnginePath.h"
 #include "engine/Reverb.h"
 
 #include <benchmark/benchmark.h>
@@ -8,7 +9,9 @@
 #include <vector>
 
 // ns per stereo sample: items are samples (one left and one right value each). The real-time
-// factor is the sample rate divided by items per second.
+// factor is the sample rate divided by items per second. The engine runs the kernel path that
+// QUORL_ENGINE_PATH names (else the widest this machine has); the run's context records it as
+// engine_path.
 namespace
 {
 struct BenchEngine
@@ -123,4 +126,13 @@ void plainArgs (benchmark::internal::Benchmark* b)
 BENCHMARK (runEngine<false>)->Name ("engine")->Apply (engineArgs);
 BENCHMARK (runEngine<true>)->Name ("plain")->Apply (plainArgs);
 
-BENCHMARK_MAIN();
+int main (int argc, char** argv)
+{
+    benchmark::AddCustomContext ("engine_path", reverbEnginePath());
+    benchmark::Initialize (&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -19,6 +19,19 @@ cmake --build "$build" --parallel "$(nproc)"
 xvfb-run -a -s "-screen 0 1280x1024x24" \
     ctest --test-dir "$build" --output-on-failure --no-tests=error --parallel "$(nproc)"
 
+# No fused multiply-add in the engine, on any kernel path: it rounds once where the engine's
+# arithmetic rounds twice.
+if objdump -d "$build/engine/libquorl_engine.a" | grep -qE '\bvfn?m(add|sub)'; then
+    echo "engine/ must not use fused multiply-adds" >&2
+    exit 1
+fi
+
+# The engine from its plain C++ lanes only (as on a CPU without SSE2): the bit-for-bit tests.
+cmake -S "$here" -B "$build/plain" -DCMAKE_BUILD_TYPE=Release -DQUORL_WERROR=ON -DQUORL_ENGINE_PLAIN=ON >/dev/null
+cmake --build "$build/plain" --parallel "$(nproc)" --target quorl_engine_tests
+"$build/plain/tests/engine/quorl_engine_tests" --gtest_brief=1 \
+    --gtest_filter='GoldenRender.*:ReferenceComparison.*:RingLimits.*:ReverbKernel.*:EnginePath.*'
+
 # The Windows DLL from the same tree, cross-built with mingw-w64; its tests run under Wine and
 # compare its samples with this Linux build's.
 "$here/tools/windows/build.sh" "$build/windows" "$build"

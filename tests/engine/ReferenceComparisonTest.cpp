@@ -94,6 +94,36 @@ TEST (ReferenceComparison, RandomRendersMatchThePlainPathBitForBit)
     }
 }
 
+// After hours or days of processing the LFO angle is large: its sin and cos come from a wider
+// reduction, and beyond 2^26 rad from the library. Deep modulation, fast and slow rates.
+TEST (ReferenceComparison, LargeLfoCountsMatchThePlainPath)
+{
+    const struct
+    {
+        double rate, modFreqHz, count;
+    } cases[] = { { 48000.0, 0.1, 1.0e6 }, { 44100.0, 3.0, 7.0e8 }, { 3868.0, 10.0, 2.0e10 }, { 192000.0, 10.0, 4.5e9 } };
+    for (const auto& c : cases)
+    {
+        TestEngine fast (c.rate);
+        TestEngine plain (c.rate);
+        for (TestEngine* e : { &fast, &plain })
+        {
+            reverbSetParameter (e->holder(), kParamModDepth, 100.0);
+            reverbSetParameter (e->holder(), kParamModFreq, c.modFreqHz);
+            e->state().lfoCount = c.count;
+        }
+        auto left = testNoise (6000, 5, 0.5);
+        auto right = testNoise (6000, 6, 0.5);
+        auto expectL = left;
+        auto expectR = right;
+        fast.process (left, right, 700);
+        referenceProcessInPlace (plain.state(), expectL.data(), expectR.data(), static_cast<int32_t> (expectL.size()));
+        ASSERT_EQ (std::memcmp (left.data(), expectL.data(), left.size() * sizeof (double)), 0) << c.count;
+        ASSERT_EQ (std::memcmp (right.data(), expectR.data(), right.size() * sizeof (double)), 0) << c.count;
+        ASSERT_TRUE (sameRecord (fast.state(), plain.state())) << c.count;
+    }
+}
+
 // Equal phases give equal sine arguments, so the modulation needs only the distinct ones.
 TEST (ReferenceComparison, ElevenOfTheSixteenPhasesAreDistinct)
 {
