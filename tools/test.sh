@@ -13,6 +13,9 @@ if grep -rIl 'juce' "$here/engine"; then
     exit 1
 fi
 
+# Every tracked C++ file as .clang-format formats it.
+"$here/tools/format-check.sh"
+
 # Building only the plug-in needs neither GoogleTest nor Google Benchmark: configure it with both
 # packages hidden (a find_package call that is reached for either fails the configure).
 cmake -S "$here" -B "$build/plugin-only" -DQUORL_BUILD_TESTS=OFF -DQUORL_BUILD_BENCHMARKS=OFF \
