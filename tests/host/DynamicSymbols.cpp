@@ -14,11 +14,7 @@ using filebytes::readAt;
 
 bool readExportedSymbols (const std::string& path, std::set<std::string>& names, std::string& error)
 {
-    auto fail = [&] (const char* message)
-    {
-        error = path + message;
-        return false;
-    };
+    const auto fail = filebytes::failureReport (path, error);
 
     std::vector<char> file;
 

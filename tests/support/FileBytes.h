@@ -11,6 +11,17 @@
 // images, WAV files).
 namespace filebytes
 {
+// A reader's report of what is wrong with the file: fail (": truncated") sets error to the path
+// followed by the message, and gives false.
+inline auto failureReport (const std::string& path, std::string& error)
+{
+    return [&path, &error] (const char* message)
+    {
+        error = path + message;
+        return false;
+    };
+}
+
 // The whole file; false when it cannot be opened or read.
 inline bool readFile (const std::string& path, std::vector<char>& bytes)
 {

@@ -20,11 +20,7 @@ using filebytes::readAt;
 bool readFloatWav (const std::string& path, vsthost::StereoBuffer<double>& signal, double& rateHz, int& bitsPerSample,
                    std::string& error)
 {
-    auto fail = [&] (const char* message)
-    {
-        error = path + message;
-        return false;
-    };
+    const auto fail = filebytes::failureReport (path, error);
 
     std::vector<char> bytes;
 

@@ -95,11 +95,7 @@ private:
 
 bool readPortableExecutable (const std::string& path, PortableExecutable& result, std::string& error)
 {
-    auto fail = [&] (const char* message)
-    {
-        error = path + message;
-        return false;
-    };
+    const auto fail = filebytes::failureReport (path, error);
 
     std::vector<char> bytes;
 
