@@ -2,11 +2,12 @@
 # Sanitizer runs: the engine, processor, host, torture and leak tests under AddressSanitizer +
 # UndefinedBehaviorSanitizer (LeakSanitizer included), the automation stress and host torture tests
 # under ThreadSanitizer, and each fuzz target for a bounded time on its seed corpus.
-# Usage: tools/sanitize.sh [build-root] ; FUZZ_SECONDS (default 60) sets each fuzz target's time.
+# Usage: tools/sanitize.sh [build-root] ; FUZZ_SECONDS (default 60) sets each fuzz target's time,
+# QUORL_JOBS the number of parallel jobs (default: all cores).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 root=${1:-"$here/build"}
-jobs=$(nproc)
+jobs=${QUORL_JOBS:-$(nproc)}
 fuzzSeconds=${FUZZ_SECONDS:-60}
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
 
