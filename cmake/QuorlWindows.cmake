@@ -33,6 +33,14 @@ endif()
 
 target_link_libraries(Quorl PRIVATE quorl_windows_image_libraries)
 
+# <windows.h> with the project's settings (platform/windows/WindowsApi.h), for the plug-in's code,
+# the test host and the Wine tests.
+if(NOT TARGET quorl_windows_api)
+    add_library(quorl_windows_api INTERFACE)
+    target_include_directories(quorl_windows_api INTERFACE ${quorl_windows_root}/platform/windows)
+endif()
+target_link_libraries(Quorl PRIVATE quorl_windows_api)
+
 # The plug-in reads no audio files: no FLAC or Ogg Vorbis decoders (Debian ships no mingw builds).
 target_compile_definitions(Quorl PUBLIC JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0)
 

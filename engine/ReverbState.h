@@ -36,8 +36,9 @@ constexpr double kMinSampleRate = 3868.0;
 constexpr double kMaxSampleRate = 768000.0;
 
 // The engine's whole state. Plain data, no constructor or destructor: the owner allocates it
-// (value-initialised) and never resizes it. Fields 1 to 40 in their fixed order, then the block
-// entry's working storage.
+// (value-initialised) and never resizes it. The reverb's own state, fs to initialised, comes first;
+// then the sin and cos that the coefficient update keeps for the processing, and the block entry's
+// working storage (tests/engine compares everything before blockIn bit for bit).
 struct ReverbState
 {
     double fs;            // sample rate, Hz

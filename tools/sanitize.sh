@@ -2,11 +2,12 @@
 # Sanitizer runs: the engine, processor, host, torture and leak tests under AddressSanitizer +
 # UndefinedBehaviorSanitizer (LeakSanitizer included), the automation stress and host torture tests
 # under ThreadSanitizer, and each fuzz target for a bounded time on its seed corpus.
-# Usage: tools/sanitize.sh [build-root] ; FUZZ_SECONDS (default 60) sets each fuzz target's time.
+# Usage: tools/sanitize.sh [build-root] ; FUZZ_SECONDS (default 60) sets each fuzz target's time,
+# QUORL_JOBS the number of parallel jobs (default: all cores).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 root=${1:-"$here/build"}
-jobs=$(nproc)
+jobs=${QUORL_JOBS:-$(nproc)}
 fuzzSeconds=${FUZZ_SECONDS:-60}
 xvfb=(xvfb-run -a -s "-screen 0 1280x1024x24")
 
@@ -23,25 +24,11 @@ configure() { # dir, gcc|clang, extra cmake arguments...
         -DCMAKE_CXX_COMPILER="$cxx" "$@" >/dev/null
 }
 
-# Targets present in this tree (later parts add theirs when their folders exist).
-targets() { # dir, candidate targets...
-    local dir=$1
-    shift
-    local help t
-    help=$(cmake --build "$dir" --target help)
-    for t in "$@"; do
-        if grep -qx "\.\.\. $t" <<<"$help"; then
-            printf '%s\n' "$t"
-        fi
-    done
-}
-
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 asan="$root/asan"
 configure "$asan" gcc -DQUORL_SANITIZE=address,undefined
-mapfile -t asanTargets < <(targets "$asan" quorl_engine_tests QuorlProcessorTests quorl_processor_tests \
-    quorl_host_tests quorl_torture_tests quorl_leak_tests Quorl_VST)
-cmake --build "$asan" --parallel "$jobs" --target "${asanTargets[@]}"
+cmake --build "$asan" --parallel "$jobs" --target quorl_engine_tests QuorlProcessorTests quorl_host_tests \
+    quorl_torture_tests quorl_leak_tests Quorl_VST
 # The host torture sequences and the lifetime cycles run here too: LeakSanitizer checks what the
 # hundred lifetimes leave behind when their process ends.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -49,21 +36,18 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
     "${xvfb[@]}" ctest --test-dir "$asan" --output-on-failure --no-tests=error --parallel "$jobs" \
     -L 'engine|processor|host|torture|leaks' -LE 'bench|stress|wine'
 
-if [ -n "$(targets "$asan" quorl_host_tests)" ]; then
-    echo "== ThreadSanitizer: automation stress and host torture"
-    tsan="$root/tsan"
-    configure "$tsan" gcc -DQUORL_SANITIZE=thread
-    mapfile -t tsanTargets < <(targets "$tsan" quorl_host_tests quorl_torture_tests Quorl_VST)
-    cmake --build "$tsan" --parallel "$jobs" --target "${tsanTargets[@]}"
-    TSAN_OPTIONS="halt_on_error=1 suppressions=$here/tools/tsan.supp" \
-        "${xvfb[@]}" ctest --test-dir "$tsan" --output-on-failure --no-tests=error --parallel "$jobs" \
-        -L 'stress|torture'
-fi
+echo "== ThreadSanitizer: automation stress and host torture"
+tsan="$root/tsan"
+configure "$tsan" gcc -DQUORL_SANITIZE=thread
+cmake --build "$tsan" --parallel "$jobs" --target quorl_host_tests quorl_torture_tests Quorl_VST
+TSAN_OPTIONS="halt_on_error=1 suppressions=$here/tools/tsan.supp" \
+    "${xvfb[@]}" ctest --test-dir "$tsan" --output-on-failure --no-tests=error --parallel "$jobs" \
+    -L 'stress|torture'
 
 echo "== Fuzzing, ${fuzzSeconds} s per target"
 fuzz="$root/fuzz"
 configure "$fuzz" clang -DQUORL_FUZZ=ON -DQUORL_SANITIZE=address,undefined
-mapfile -t fuzzTargets < <(targets "$fuzz" quorl_engine_fuzz quorl_state_fuzz)
+fuzzTargets=(quorl_engine_fuzz quorl_state_fuzz)
 cmake --build "$fuzz" --parallel "$jobs" --target "${fuzzTargets[@]}"
 for t in "${fuzzTargets[@]}"; do
     name=${t#quorl_}

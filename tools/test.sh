@@ -13,8 +13,25 @@ if grep -rIl 'juce' "$here/engine"; then
     exit 1
 fi
 
+# Every tracked C++ file as .clang-format formats it.
+"$here/tools/format-check.sh"
+
+# Building only the plug-in needs neither GoogleTest nor Google Benchmark: configure it with both
+# packages hidden (a find_package call that is reached for either fails the configure).
+cmake -S "$here" -B "$build/plugin-only" -DQUORL_BUILD_TESTS=OFF -DQUORL_BUILD_BENCHMARKS=OFF \
+    -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON --no-warn-unused-cli >/dev/null
+
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORL_WERROR=ON
 cmake --build "$build" --parallel "$(nproc)"
+
+# The install rule puts the plug-in where Debian's VST 2.4 plug-ins go.
+rm -rf "$build/install-check"
+DESTDIR="$build/install-check" cmake --install "$build" --prefix /usr >/dev/null
+if [ ! -f "$build/install-check/usr/lib/lxvst/Quorl.so" ]; then
+    echo "cmake --install does not put Quorl.so into lib/lxvst" >&2
+    exit 1
+fi
+
 # Editor and host tests need a display: run the whole suite under one Xvfb server.
 xvfb-run -a -s "-screen 0 1280x1024x24" \
     ctest --test-dir "$build" --output-on-failure --no-tests=error --parallel "$(nproc)"

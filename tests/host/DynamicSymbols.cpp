@@ -1,38 +1,26 @@
 #include "DynamicSymbols.h"
 
+#include "FileBytes.h"
+
 #include <elf.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace hosttest
 {
 
-namespace
-{
-template <typename T>
-bool readAt (const std::vector<char>& file, uint64_t offset, T& value)
-{
-    if (offset > file.size() || file.size() - offset < sizeof (T))
-        return false;
-
-    std::memcpy (&value, file.data() + offset, sizeof (T));
-    return true;
-}
-} // namespace
+using filebytes::readAt;
 
 bool readExportedSymbols (const std::string& path, std::set<std::string>& names, std::string& error)
 {
-    auto fail = [&] (const char* message)
-    {
-        error = path + message;
-        return false;
-    };
+    const auto fail = filebytes::failureReport (path, error);
 
-    std::ifstream stream (path, std::ios::binary);
-    const std::vector<char> file ((std::istreambuf_iterator<char> (stream)), std::istreambuf_iterator<char>());
+    std::vector<char> file;
+
+    if (! filebytes::readFile (path, file))
+        return fail (": cannot open");
+
     Elf64_Ehdr header {};
 
     if (! readAt (file, 0, header) || std::memcmp (header.e_ident, ELFMAG, SELFMAG) != 0

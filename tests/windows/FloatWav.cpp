@@ -1,9 +1,9 @@
 #include "FloatWav.h"
 
+#include "FileBytes.h"
+
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace wintest
@@ -14,32 +14,18 @@ namespace
 constexpr uint16_t formatIeeeFloat = 3;
 constexpr uint16_t formatExtensible = 0xfffe;
 
-template <typename T>
-bool readAt (const std::vector<char>& bytes, size_t offset, T& value)
-{
-    if (offset > bytes.size() || bytes.size() - offset < sizeof (T))
-        return false;
-
-    std::memcpy (&value, bytes.data() + offset, sizeof (T));
-    return true;
-}
+using filebytes::readAt;
 } // namespace
 
 bool readFloatWav (const std::string& path, vsthost::StereoBuffer<double>& signal, double& rateHz, int& bitsPerSample,
                    std::string& error)
 {
-    auto fail = [&] (const char* message)
-    {
-        error = path + message;
-        return false;
-    };
+    const auto fail = filebytes::failureReport (path, error);
 
-    std::ifstream stream (path, std::ios::binary);
+    std::vector<char> bytes;
 
-    if (! stream)
+    if (! filebytes::readFile (path, bytes))
         return fail (": cannot open");
-
-    const std::vector<char> bytes ((std::istreambuf_iterator<char> (stream)), std::istreambuf_iterator<char>());
 
     if (bytes.size() < 12 || std::memcmp (bytes.data(), "RIFF", 4) != 0
         || std::memcmp (bytes.data() + 8, "WAVE", 4) != 0)

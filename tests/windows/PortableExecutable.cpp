@@ -1,12 +1,12 @@
 #include "PortableExecutable.h"
 
 #include "DynamicSymbols.h"
+#include "FileBytes.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <utility>
 #include <vector>
 
 namespace wintest
@@ -35,11 +35,7 @@ public:
     template <typename T>
     bool read (uint64_t offset, T& value) const
     {
-        if (offset > bytes.size() || bytes.size() - offset < sizeof (T))
-            return false;
-
-        std::memcpy (&value, bytes.data() + offset, sizeof (T));
-        return true;
+        return filebytes::readAt (bytes, offset, value);
     }
 
     // A NUL-terminated string at a file offset, at most 4096 bytes.
@@ -99,18 +95,14 @@ private:
 
 bool readPortableExecutable (const std::string& path, PortableExecutable& result, std::string& error)
 {
-    auto fail = [&] (const char* message)
-    {
-        error = path + message;
-        return false;
-    };
+    const auto fail = filebytes::failureReport (path, error);
 
-    std::ifstream stream (path, std::ios::binary);
+    std::vector<char> bytes;
 
-    if (! stream)
+    if (! filebytes::readFile (path, bytes))
         return fail (": cannot open");
 
-    Image image (std::vector<char> ((std::istreambuf_iterator<char> (stream)), std::istreambuf_iterator<char>()));
+    Image image (std::move (bytes));
 
     char dosMagic[2] {};
     uint32_t peAt = 0;
