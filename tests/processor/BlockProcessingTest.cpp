@@ -61,7 +61,7 @@ public:
     std::atomic<int> denormalsKept { 0 };
 
 protected:
-    void processChunk (double* left, double* right, int numSamples) override
+    void processSlice (double* left, double* right, int numSamples) override
     {
         const auto& e = getEngineState();
         const bool consistent = e.mix == e.mixPct / 100.0 && e.earlyGain == powChecked (10.0, e.earlyDb / 20.0)
@@ -71,7 +71,7 @@ protected:
         // Flush-to-zero and denormals-are-zero (MXCSR bits 15 and 6).
         denormalsKept += (_mm_getcsr() & 0x8040) == 0x8040 ? 0 : 1;
 
-        QuorlAudioProcessor::processChunk (left, right, numSamples);
+        QuorlAudioProcessor::processSlice (left, right, numSamples);
     }
 };
 } // namespace
@@ -93,12 +93,12 @@ TEST (BlockProcessing, HandsTheEngineAtMost4096SamplesPerCall)
         auto doubles = makePrepared<RecordingProcessor>();
         auto doubleBlock = noiseBuffer<double> (2, c.samples, 1);
         process (*doubles, doubleBlock);
-        EXPECT_EQ (doubles->chunkSizes, c.calls);
+        EXPECT_EQ (doubles->sliceSizes, c.calls);
 
         auto floats = makePrepared<RecordingProcessor>();
         auto floatBlock = noiseBuffer<float> (2, c.samples, 1);
         process (*floats, floatBlock);
-        EXPECT_EQ (floats->chunkSizes, c.calls);
+        EXPECT_EQ (floats->sliceSizes, c.calls);
     }
 }
 
@@ -160,7 +160,7 @@ TEST (BlockProcessing, LeavesChannelsFromTwoOnAndNarrowBuffersAlone)
         EXPECT_EQ (0, std::memcmp (floats.getReadPointer (c), floatsBefore.getReadPointer (c), 300 * sizeof (float)));
 
     // One channel is not processed as if it were two: left as it is, no engine call.
-    processor->chunkSizes.clear();
+    processor->sliceSizes.clear();
     auto mono = noiseBuffer<float> (1, 300, 4);
     const auto monoBefore = mono;
     process (*processor, mono);
@@ -170,7 +170,7 @@ TEST (BlockProcessing, LeavesChannelsFromTwoOnAndNarrowBuffersAlone)
     auto none = juce::AudioBuffer<float> (0, 300);
     process (*processor, none);
 
-    EXPECT_TRUE (processor->chunkSizes.empty());
+    EXPECT_TRUE (processor->sliceSizes.empty());
     EXPECT_EQ (0, std::memcmp (mono.getReadPointer (0), monoBefore.getReadPointer (0), 300 * sizeof (float)));
     EXPECT_EQ (0, std::memcmp (monoDouble.getReadPointer (0), monoDoubleBefore.getReadPointer (0), 300 * sizeof (double)));
 }
@@ -246,7 +246,7 @@ TEST (BlockProcessing, ChangesMadeBeforeABlockApplyFromItsFirstEngineCall)
     setParameterValue (*processor, 0, 3.0f);
     auto block = noiseBuffer<double> (2, 10000, 9);
     process (*processor, block);
-    EXPECT_EQ (processor->t60AtChunk, (std::vector<double> { 3.0, 3.0, 3.0 }));
+    EXPECT_EQ (processor->t60AtSlice, (std::vector<double> { 3.0, 3.0, 3.0 }));
 
     // Changes made before the switch-on are in the engine when preparation returns.
     setParameterValue (*processor, 0, 1.5f);

@@ -53,14 +53,14 @@ private:
 class RecordingProcessor : public QuorlAudioProcessor
 {
 public:
-    std::vector<int> chunkSizes;
-    std::vector<double> t60AtChunk;
+    std::vector<int> sliceSizes;
+    std::vector<double> t60AtSlice;
 
 protected:
-    void processChunk (double* left, double* right, int numSamples) override
+    void processSlice (double* left, double* right, int numSamples) override
     {
-        chunkSizes.push_back (numSamples);
-        t60AtChunk.push_back (getEngineState().t60);
-        QuorlAudioProcessor::processChunk (left, right, numSamples);
+        sliceSizes.push_back (numSamples);
+        t60AtSlice.push_back (getEngineState().t60);
+        QuorlAudioProcessor::processSlice (left, right, numSamples);
     }
 };
