@@ -108,7 +108,6 @@ QuorlAudioProcessor::QuorlAudioProcessor() : parameters (*this, nullptr)
         parameters.addParameterListener (spec.id, &paramListener);
 
     savedState.follow (parameters.state);
-    resync = std::make_unique<ParameterResync> (parameters);
 }
 
 QuorlAudioProcessor::~QuorlAudioProcessor() = default;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ParameterQueue.h"
-#include "ParameterResync.h"
 #include "StateSnapshot.h"
 #include "onParamChangeListener.h"
 
@@ -80,7 +79,6 @@ private:
     onParamChangeListener paramListener { parameterChanges };
     juce::AudioProcessorValueTreeState parameters;
     StateSnapshot savedState;      // follows parameters.state; declared after it, destroyed before it
-    std::unique_ptr<ParameterResync> resync; // made once the parameters exist; destroyed first
     juce::CriticalSection restoreLock;
 
     // The float overload's conversion to double, one slice at a time.
