@@ -104,6 +104,12 @@ QuorlAudioProcessor::QuorlAudioProcessor() : parameters (*this, nullptr)
                           nullptr);
     parameters.state = tree;
 
+    // Mark every parameter as changed, as the state format has the first tick write them all: the
+    // timer then comes again after 20 ms, not 120. The values are in place, so the tick rewrites
+    // only those that a host changed meanwhile, without setting them again. The listener is not registered yet, so it hears nothing of this.
+    for (auto* parameter : getParameters())
+        parameter->sendValueChangedMessageToListeners (parameter->getValue());
+
     for (const auto& spec : parameterTable)
         parameters.addParameterListener (spec.id, &paramListener);
 
