@@ -44,7 +44,7 @@ juce::int32 lengthField (const std::string& chunk)
 std::unique_ptr<QuorlAudioProcessor> makeTickedProcessor()
 {
     auto processor = makeProcessor();
-    pumpMessages (150);
+    EXPECT_TRUE (pumpUntilTheChunkHoldsEveryValue (*processor));
     return processor;
 }
 
@@ -100,7 +100,7 @@ TEST (StateChunk, AChangeReachesTheChunkAtTheTimersNextTick)
     setParameterValue (*processor, 0, 3.0f);
     EXPECT_EQ (saveState (*processor), makeChunk (defaultXml (true)));
 
-    pumpMessages (100);
+    EXPECT_TRUE (pumpUntilTheChunkHoldsEveryValue (*processor));
     EXPECT_NE (chunkText (saveState (*processor)).find ("<PARAM id=\"t60\" value=\"3.00000000000000000000\"/>"),
                std::string::npos);
 }
@@ -112,7 +112,7 @@ TEST (StateChunk, RestoresEveryParameterAndThenReportsNothingForItsOwnChunk)
     for (int i = 0; i < numParameters; ++i)
         setParameterValue (*source, i, values[i]);
 
-    pumpMessages (150);
+    ASSERT_TRUE (pumpUntilTheChunkHoldsEveryValue (*source));
     const auto chunk = saveState (*source);
 
     auto target = makeProcessor();
@@ -384,7 +384,7 @@ TEST (StateChunk, TwoThreadsSettingOneParameterLeaveTreeEngineAndParameterAgreei
         for (auto& t : threads)
             t.join();
 
-        pumpMessages (600);
+        EXPECT_TRUE (pumpUntilTheChunkHoldsEveryValue (*processor));
         applyPendingChanges (*processor);
         const auto value = parameterValue (*processor, 0);
         SCOPED_TRACE (round);
@@ -409,53 +409,52 @@ struct HostNotifications : juce::AudioProcessorListener
     std::atomic<int> changes { 0 };
 };
 
-// Records whether the values of one parameter ever reached the listener in decreasing order.
-struct OrderListener : juce::AudioProcessorValueTreeState::Listener
+// Counts the listener calls made on the message thread, where the value-tree state's timer runs.
+struct MessageThreadCalls : juce::AudioProcessorValueTreeState::Listener
 {
-    void parameterChanged (const juce::String&, float value) override
+    void parameterChanged (const juce::String&, float) override
     {
-        if (value < last.exchange (value))
-            ++decreases;
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            ++calls;
     }
 
-    std::atomic<float> last { -1.0e30f };
-    std::atomic<int> decreases { 0 };
+    std::atomic<int> calls { 0 };
 };
 } // namespace
 
 TEST (StateChunk, AHostChangeIsNeverUndoneByTheTimersFirstTick)
 {
-    // One thread raises the reverb time step by step across the timer's first tick. The timer must
-    // never set the parameter itself: the listener sees the values in the order they were set and
-    // the parameter ends at the last of them.
+    // One thread moves the reverb time step by step across the timer's first tick. The timer
+    // copies values into the tree and must never set a parameter itself: that would hand the
+    // listener, and the engine, a value older than the host's latest.
     for (int round = 0; round < 4; ++round)
     {
         SCOPED_TRACE (round);
         auto processor = makeProcessor();
         auto& parameter = *processor->getParameters()[0];
-        OrderListener order;
-        processor->getValueTreeState().addParameterListener ("t60", &order);
+        MessageThreadCalls timerCalls;
+        processor->getValueTreeState().addParameterListener ("t60", &timerCalls);
 
         std::atomic<bool> done { false };
-        std::atomic<float> lastSet { 0.0f };
+        std::atomic<bool> interrupted { false };
         std::thread host (
             [&]
             {
-                for (int i = 1; i <= 1000000 && ! done; ++i)
-                {
-                    const auto position = static_cast<float> (i) / 1.0e6f;
-                    parameter.setValueNotifyingHost (position);
-                    lastSet = position;
-                }
+                constexpr int steps = 1 << 23;
+                for (int i = 1; i <= steps && ! done; ++i)
+                    parameter.setValueNotifyingHost (static_cast<float> (i) / static_cast<float> (steps));
+
+                interrupted = done.load();
             });
 
-        pumpMessages (150);
+        // Until the timer's first tick has passed: the chunk then holds values.
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return chunkText (saveState (*processor)).find (" value=") != std::string::npos; }));
         done = true;
         host.join();
 
-        EXPECT_EQ (order.decreases, 0);
-        EXPECT_EQ (parameter.getValue(), lastSet.load());
-        processor->getValueTreeState().removeParameterListener ("t60", &order);
+        EXPECT_TRUE (interrupted) << "the changes ended before the tick";
+        EXPECT_EQ (timerCalls.calls, 0);
+        processor->getValueTreeState().removeParameterListener ("t60", &timerCalls);
     }
 }
 
@@ -469,7 +468,7 @@ TEST (StateChunk, SavedBeforeTheFirstTickHoldsNoValueEvenAfterAChange)
     for (const auto& child : processor->getValueTreeState().state)
         EXPECT_TRUE (child.hasProperty ("value")) << child.getProperty ("id").toString();
 
-    pumpMessages (150);
+    EXPECT_TRUE (pumpUntilTheChunkHoldsEveryValue (*processor));
     EXPECT_NE (chunkText (saveState (*processor)).find ("<PARAM id=\"t60\" value=\"3.00000000000000000000\"/>"),
                std::string::npos);
     EXPECT_EQ (saveState (*processor).size(), 658u);
@@ -487,7 +486,7 @@ TEST (StateChunk, AValueMissingFromARestoredChunkIsSavedOnceItsParameterChanges)
 {
     auto processor = makeTickedProcessor();
     setParameterValue (*processor, 0, 3.0f);
-    pumpMessages (100);
+    EXPECT_TRUE (pumpUntilTheChunkHoldsEveryValue (*processor));
 
     // t60 goes back to its default, which the framework writes at once; tPre keeps its default and
     // its child stays without a value until tPre changes and the timer writes it.
@@ -498,9 +497,12 @@ TEST (StateChunk, AValueMissingFromARestoredChunkIsSavedOnceItsParameterChanges)
 
     setParameterValue (*processor, 1, 40.0f);
     EXPECT_EQ (chunkText (saveState (*processor)), text);
-    pumpMessages (100);
-    EXPECT_NE (chunkText (saveState (*processor)).find ("<PARAM id=\"tPre\" value=\"40.00000000000000000000\"/>"),
-               std::string::npos);
+    EXPECT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            return chunkText (saveState (*processor)).find ("<PARAM id=\"tPre\" value=\"40.00000000000000000000\"/>")
+                   != std::string::npos;
+        }));
 }
 
 TEST (StateChunk, RestoreLinksEachParameterToItsFirstParamChildOnly)
