@@ -89,25 +89,23 @@ void StateSnapshot::valueTreePropertyChanged (juce::ValueTree& changed, const ju
         return;
 
     auto target = mirror;
-    const auto index = tree->indexOf (changed);
 
-    if (changed == *tree)
+    if (changed != *tree)
     {
-        target = mirror;
-    }
-    else if (index >= 0)
-    {
+        const auto index = tree->indexOf (changed);
+
+        if (index < 0)
+        {
+            mirrorTree(); // deeper than the children, which the framework never writes
+            rebuildChunk();
+            return;
+        }
+
         target = mirror.getChild (index);
 
         // The timer wrote the parameter's value: from now on the state holds it.
         if (property == valueId && firstTickPassed)
             omitValue[(size_t) index] = false;
-    }
-    else
-    {
-        mirrorTree(); // deeper than the children, which the framework never writes
-        rebuildChunk();
-        return;
     }
 
     if (changed.hasProperty (property))

@@ -175,19 +175,49 @@ TEST (BlockProcessing, LeavesChannelsFromTwoOnAndNarrowBuffersAlone)
     EXPECT_EQ (0, std::memcmp (monoDouble.getReadPointer (0), monoDoubleBefore.getReadPointer (0), 300 * sizeof (double)));
 }
 
-TEST (BlockProcessing, AFloatBlockFlaggedClearIsSilenceInAndTailOut)
+template <typename Sample>
+void expectABlockFlaggedClearToBeSilence()
 {
-    auto processor = makePrepared();
-    auto noise = noiseBuffer<float> (2, 2000, 5);
-    process (*processor, noise);
+    auto flagged = makePrepared();
+    auto zeros = makePrepared();
+    auto noise = noiseBuffer<Sample> (2, 2000, 5);
+    auto sameNoise = noise;
+    process (*flagged, noise);
+    process (*zeros, sameNoise);
 
-    juce::AudioBuffer<float> silent (2, 2000);
+    // Flagged clear, with other samples in its memory (written through pointers taken before the
+    // clearing): read as silence, as the all-zero block beside it is.
+    juce::AudioBuffer<Sample> silent (2, 2000);
+    Sample* const memory[2] = { silent.getWritePointer (0), silent.getWritePointer (1) };
     silent.clear();
+    for (auto* channel : memory)
+        std::fill (channel, channel + 2000, static_cast<Sample> (0.25));
     ASSERT_TRUE (silent.hasBeenCleared());
-    process (*processor, silent);
 
+    juce::AudioBuffer<Sample> reference (2, 2000);
+    for (int c = 0; c < 2; ++c)
+        std::fill (reference.getWritePointer (c), reference.getWritePointer (c) + 2000, static_cast<Sample> (0));
+
+    process (*flagged, silent);
+    process (*zeros, reference);
+
+    // Out comes the tail of the earlier noise, and the buffer no longer counts as clear.
     EXPECT_FALSE (silent.hasBeenCleared());
-    EXPECT_GT (silent.getMagnitude (0, 2000), 0.0f);
+    EXPECT_GT (silent.getMagnitude (0, 2000), static_cast<Sample> (0));
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ (0, std::memcmp (silent.getReadPointer (c), reference.getReadPointer (c), 2000 * sizeof (Sample))) << c;
+}
+
+TEST (BlockProcessing, ABlockFlaggedClearIsSilenceInAndTailOutInBothPrecisions)
+{
+    {
+        SCOPED_TRACE ("float");
+        expectABlockFlaggedClearToBeSilence<float>();
+    }
+    {
+        SCOPED_TRACE ("double");
+        expectABlockFlaggedClearToBeSilence<double>();
+    }
 }
 
 TEST (BlockProcessing, FlushesDenormalsWhileProcessingAndRestoresTheModeAfter)
