@@ -161,14 +161,30 @@ void StateSnapshot::timerCallback()
 
 void StateSnapshot::rebuildChunk()
 {
-    auto document = mirror.createCopy();
+    // The mirror's children with the held-back ones at their places, in one pass.
+    juce::ValueTree document (mirror.getType());
+    document.copyPropertiesFrom (mirror, nullptr);
 
-    for (int i = 0; i < document.getNumChildren(); ++i)
-        if (omitValue[(size_t) i])
-            document.getChild (i).removeProperty (valueId, nullptr);
+    const auto numChildren = mirror.getNumChildren();
+    size_t nextHeldBack = 0;
 
-    for (const auto& [index, child] : heldBack)
-        document.addChild (child.createCopy(), index, nullptr);
+    for (int mirrored = 0; mirrored < numChildren || nextHeldBack < heldBack.size();)
+    {
+        if (nextHeldBack < heldBack.size()
+            && (mirrored == numChildren || heldBack[nextHeldBack].first <= document.getNumChildren()))
+        {
+            document.appendChild (heldBack[nextHeldBack++].second.createCopy(), nullptr);
+            continue;
+        }
+
+        auto child = mirror.getChild (mirrored).createCopy();
+
+        if (omitValue[(size_t) mirrored])
+            child.removeProperty (valueId, nullptr);
+
+        document.appendChild (child, nullptr);
+        ++mirrored;
+    }
 
     // Built outside the chunk's lock, swapped in under it; the old chunk is freed after it.
     juce::MemoryBlock fresh;

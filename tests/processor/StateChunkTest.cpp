@@ -518,6 +518,10 @@ TEST (StateChunk, RestoreLinksEachParameterToItsFirstParamChildOnly)
         { "another element first", "<FOO id=\"t60\" value=\"3.0\"/><PARAM id=\"t60\" value=\"1.0\"/>", 1.0f, 1 },
         { "another element alone", "<FOO id=\"t60\" value=\"3.0\"/>", 2.0f, 0 },
         { "the first without a value", "<PARAM id=\"t60\"/><PARAM id=\"t60\" value=\"3.0\"/>", 2.0f, 0 },
+        { "several, between others",
+          "<PARAM id=\"t60\" value=\"1.0\"/><X/><PARAM id=\"t60\" value=\"3.0\"/><PARAM id=\"mix_gui\" value=\"50\"/>"
+          "<FOO id=\"mix_gui\"/><PARAM id=\"t60\" value=\"4.0\"/>",
+          1.0f, 2 },
     };
 
     for (const auto& c : cases)
