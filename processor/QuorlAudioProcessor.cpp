@@ -99,14 +99,17 @@ QuorlAudioProcessor::QuorlAudioProcessor() : parameters (*this, nullptr)
     // The chunk leaves the values out until the timer's first tick (see StateSnapshot).
     juce::ValueTree tree ("Quorl");
     for (const auto& spec : parameterTable)
-        tree.appendChild (juce::ValueTree (paramType, { { idProperty, juce::String (spec.id) },
-                                                        { valueProperty, defaultValueOf (*parameters.getParameter (spec.id)) } }),
-                          nullptr);
+    {
+        const auto value = defaultValueOf (*parameters.getParameter (spec.id));
+        const juce::ValueTree child (paramType, { { idProperty, juce::String (spec.id) }, { valueProperty, value } });
+        tree.appendChild (child, nullptr);
+    }
     parameters.state = tree;
 
     // Mark every parameter as changed, as the state format has the first tick write them all: the
     // timer then comes again after 20 ms, not 120. The values are in place, so the tick rewrites
-    // only those that a host changed meanwhile, without setting them again. The listener is not registered yet, so it hears nothing of this.
+    // only those that a host changed meanwhile, without setting them again. The listener is not
+    // registered yet, so it hears nothing of this.
     for (auto* parameter : getParameters())
         parameter->sendValueChangedMessageToListeners (parameter->getValue());
 

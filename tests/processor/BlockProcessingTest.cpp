@@ -205,7 +205,8 @@ void expectABlockFlaggedClearToBeSilence()
     EXPECT_FALSE (silent.hasBeenCleared());
     EXPECT_GT (silent.getMagnitude (0, 2000), static_cast<Sample> (0));
     for (int c = 0; c < 2; ++c)
-        EXPECT_EQ (0, std::memcmp (silent.getReadPointer (c), reference.getReadPointer (c), 2000 * sizeof (Sample))) << c;
+        EXPECT_EQ (0, std::memcmp (silent.getReadPointer (c), reference.getReadPointer (c), 2000 * sizeof (Sample)))
+            << c;
 }
 
 TEST (BlockProcessing, ABlockFlaggedClearIsSilenceInAndTailOutInBothPrecisions)

@@ -448,7 +448,8 @@ TEST (StateChunk, AHostChangeIsNeverUndoneByTheTimersFirstTick)
             });
 
         // Until the timer's first tick has passed: the chunk then holds values.
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return chunkText (saveState (*processor)).find (" value=") != std::string::npos; }));
+        EXPECT_TRUE (pumpMessagesUntil (
+            [&] { return chunkText (saveState (*processor)).find (" value=") != std::string::npos; }));
         done = true;
         host.join();
 
@@ -492,7 +493,8 @@ TEST (StateChunk, AValueMissingFromARestoredChunkIsSavedOnceItsParameterChanges)
     // its child stays without a value until tPre changes and the timer writes it.
     restoreState (*processor, makeChunk ("<Quorl><PARAM id=\"t60\"/><PARAM id=\"tPre\"/></Quorl>"));
     auto text = chunkText (saveState (*processor));
-    EXPECT_EQ (text.substr (0, 79), "<Quorl><PARAM id=\"t60\" value=\"2.00000000000000000000\"/><PARAM id=\"tPre\"/><PARAM");
+    EXPECT_EQ (text.substr (0, 79),
+               "<Quorl><PARAM id=\"t60\" value=\"2.00000000000000000000\"/><PARAM id=\"tPre\"/><PARAM");
     EXPECT_EQ (text.find ("value"), text.rfind ("value"));
 
     setParameterValue (*processor, 1, 40.0f);
