@@ -94,7 +94,7 @@ void StateSnapshot::valueTreePropertyChanged (juce::ValueTree& changed, const ju
     {
         const auto index = tree->indexOf (changed);
 
-        if (index < 0)
+        if (index < 0 || index >= mirror.getNumChildren())
         {
             mirrorTree(); // deeper than the children, which the framework never writes
             rebuildChunk();
