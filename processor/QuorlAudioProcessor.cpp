@@ -6,25 +6,81 @@
 
 #include "engine/Reverb.h"
 
+#include <algorithm>
 #include <limits>
+#include <type_traits>
+#include <vector>
 
 namespace
 {
-// Appends a child "PARAM" with only "id", in table order, for every parameter that no child of
-// `tree` names. The value-tree state would append them itself, but in the order of its ID lookup
-// table (alphabetical) rather than the parameter table's.
-void addMissingParameterChildren (juce::ValueTree& tree)
+const juce::Identifier paramType ("PARAM");
+const juce::Identifier idProperty ("id");
+const juce::Identifier valueProperty ("value");
+
+// The parameter's default as the value-tree state reads it for a child without a value.
+float defaultValueOf (const juce::RangedAudioParameter& parameter)
 {
-    for (const auto& spec : parameterTable)
+    return parameter.convertFrom0to1 (parameter.getDefaultValue());
+}
+
+// Makes `tree` link each parameter to exactly one child, which holds a value, as the state format
+// links it to the first child "PARAM" whose "id" is the parameter's ID. The value-tree state
+// itself would link every child with the ID, of any type, and set the parameter once for each,
+// the last one winning.
+//  - Every other child with a parameter's ID is taken out of the tree and into the layout, from
+//    which the chunk writer puts it back.
+//  - A parameter without a child gets a child "PARAM" with only "id", in table order, after the
+//    tree's own children (the value-tree state would append them in the order of its ID lookup
+//    table, which is alphabetical).
+//  - A linked child without a value gets the default that the value-tree state would read for
+//    it; the layout records that the chunk holds no value there.
+// Returns each parameter's child index through `childIndex`.
+StateSnapshot::Layout linkParameterChildren (juce::ValueTree& tree, juce::AudioProcessorValueTreeState& parameters,
+                                             std::array<int, numParameters>& childIndex)
+{
+    StateSnapshot::Layout layout;
+    childIndex.fill (-1);
+    int chunkIndex = 0;
+
+    for (int i = 0; i < tree.getNumChildren(); ++chunkIndex)
     {
-        bool found = false;
+        const auto child = tree.getChild (i);
+        const auto index = parameterIndexForId (child.getProperty (idProperty).toString());
 
-        for (const auto& child : tree)
-            found = found || child.getProperty ("id").toString() == spec.id;
+        if (index >= 0 && (! child.hasType (paramType) || childIndex[(size_t) index] >= 0))
+        {
+            layout.heldBack.emplace_back (chunkIndex, child);
+            tree.removeChild (i, nullptr);
+            continue;
+        }
 
-        if (! found)
-            tree.appendChild (juce::ValueTree ("PARAM", { { "id", juce::String (spec.id) } }), nullptr);
+        if (index >= 0)
+            childIndex[(size_t) index] = i;
+
+        ++i;
     }
+
+    for (int index = 0; index < numParameters; ++index)
+    {
+        const auto& spec = parameterTable[(size_t) index];
+
+        if (childIndex[(size_t) index] < 0)
+        {
+            childIndex[(size_t) index] = tree.getNumChildren();
+            tree.appendChild (juce::ValueTree (paramType, { { idProperty, juce::String (spec.id) } }), nullptr);
+        }
+
+        auto child = tree.getChild (childIndex[(size_t) index]);
+
+        if (! child.hasProperty (valueProperty))
+        {
+            const auto* parameter = parameters.getParameter (spec.id);
+            child.setProperty (valueProperty, defaultValueOf (*parameter), nullptr);
+            layout.valueless.push_back (childIndex[(size_t) index]);
+        }
+    }
+
+    return layout;
 }
 } // namespace
 
@@ -37,18 +93,23 @@ QuorlAudioProcessor::QuorlAudioProcessor() : parameters (*this, nullptr)
     for (const auto& spec : parameterTable)
         parameters.createAndAddParameter (createParameter (spec));
 
+    // The tree holds every value from the start, as the value-tree state would write it on the
+    // assignment: a child without a value would make the timer's first write set its parameter
+    // back to the value the timer had read, undoing a change that a host thread made meanwhile.
+    // The chunk leaves the values out until the timer's first tick (see StateSnapshot).
     juce::ValueTree tree ("Quorl");
-    addMissingParameterChildren (tree);
+    for (const auto& spec : parameterTable)
+    {
+        const auto value = defaultValueOf (*parameters.getParameter (spec.id));
+        const juce::ValueTree child (paramType, { { idProperty, juce::String (spec.id) }, { valueProperty, value } });
+        tree.appendChild (child, nullptr);
+    }
     parameters.state = tree;
 
-    // On the assignment the value-tree state links each parameter to its child and at once writes
-    // every value into it. The values belong in the tree only from the timer's first tick on (a
-    // chunk saved before it holds the ids alone): take them out again and mark every parameter as
-    // changed, so that the first tick writes them all. The listener is not registered yet, so it
-    // hears nothing of this.
-    for (auto child : parameters.state)
-        child.removeProperty ("value", nullptr);
-
+    // Mark every parameter as changed, as the state format has the first tick write them all: the
+    // timer then comes again after 20 ms, not 120. The values are in place, so the tick rewrites
+    // only those that a host changed meanwhile, without setting them again. The listener is not
+    // registered yet, so it hears nothing of this.
     for (auto* parameter : getParameters())
         parameter->sendValueChangedMessageToListeners (parameter->getValue());
 
@@ -56,7 +117,6 @@ QuorlAudioProcessor::QuorlAudioProcessor() : parameters (*this, nullptr)
         parameters.addParameterListener (spec.id, &paramListener);
 
     savedState.follow (parameters.state);
-    resync = std::make_unique<ParameterResync> (parameters);
 }
 
 QuorlAudioProcessor::~QuorlAudioProcessor() = default;
@@ -91,7 +151,7 @@ void QuorlAudioProcessor::applyPendingParameterChanges() noexcept
                             { reverbSetParameter (&engine, index, static_cast<double> (value)); });
 }
 
-void QuorlAudioProcessor::processChunk (double* left, double* right, int numSamples)
+void QuorlAudioProcessor::processSlice (double* left, double* right, int numSamples)
 {
     auto inSize = static_cast<int32_t> (numSamples);
     int32_t outLeftSize = 0;
@@ -100,15 +160,19 @@ void QuorlAudioProcessor::processChunk (double* left, double* right, int numSamp
                         right, &outRightSize);
 }
 
-void QuorlAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+template <typename Sample>
+void QuorlAudioProcessor::processSamples (juce::AudioBuffer<Sample>& buffer)
 {
-    const juce::ScopedNoDenormals noDenormals;
+    static_assert (std::is_same_v<Sample, float> || std::is_same_v<Sample, double>);
+    constexpr bool inPlace = std::is_same_v<Sample, double>;
 
     if (buffer.getNumChannels() < 2)
         return;
 
-    auto* left = buffer.getWritePointer (0);
-    auto* right = buffer.getWritePointer (1);
+    // A buffer flagged clear is silence, whatever its memory holds.
+    const bool silentInput = buffer.hasBeenCleared();
+    Sample* const channels[2] = { buffer.getWritePointer (0), buffer.getWritePointer (1) };
+    double* const scratch[2] = { scratchLeft.data(), scratchRight.data() };
     const auto numSamples = buffer.getNumSamples();
 
     // One engine call for up to 4096 samples (also for none), consecutive 4096-sample calls for more.
@@ -116,51 +180,54 @@ void QuorlAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce:
     do
     {
         const auto length = juce::jmin (kMaxBlockSamples, numSamples - offset);
-        applyPendingParameterChanges();
-        processChunk (left + offset, right + offset, length);
-        offset += length;
-    } while (offset < numSamples);
-}
-
-void QuorlAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
-{
-    if (buffer.getNumChannels() < 2)
-        return;
-
-    // A buffer flagged clear is silence, whatever its memory holds.
-    const bool silentInput = buffer.hasBeenCleared();
-    auto* left = buffer.getWritePointer (0);
-    auto* right = buffer.getWritePointer (1);
-    const auto numSamples = buffer.getNumSamples();
-
-    int offset = 0;
-    do
-    {
-        const auto length = juce::jmin (kMaxBlockSamples, numSamples - offset);
+        double* slice[2];
 
         // The conversions run in the caller's floating-point mode, only the engine call flushes
         // denormals: widening a denormal float under denormals-are-zero would read it as 0, and
         // narrowing under flush-to-zero would drop a denormal result.
-        for (int i = 0; i < length; ++i)
+        for (int c = 0; c < 2; ++c)
         {
-            scratchLeft[(size_t) i] = silentInput ? 0.0 : static_cast<double> (left[offset + i]);
-            scratchRight[(size_t) i] = silentInput ? 0.0 : static_cast<double> (right[offset + i]);
+            auto* samples = channels[c] + offset;
+
+            if constexpr (inPlace)
+            {
+                slice[c] = samples;
+
+                if (silentInput)
+                    std::fill (samples, samples + length, 0.0);
+            }
+            else
+            {
+                slice[c] = scratch[c];
+
+                for (int i = 0; i < length; ++i)
+                    slice[c][i] = silentInput ? 0.0 : static_cast<double> (samples[i]);
+            }
         }
 
         {
             const juce::ScopedNoDenormals noDenormals;
             applyPendingParameterChanges();
-            processChunk (scratchLeft.data(), scratchRight.data(), length);
+            processSlice (slice[0], slice[1], length);
         }
 
-        for (int i = 0; i < length; ++i)
-        {
-            left[offset + i] = static_cast<float> (scratchLeft[(size_t) i]);
-            right[offset + i] = static_cast<float> (scratchRight[(size_t) i]);
-        }
+        if constexpr (! inPlace)
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < length; ++i)
+                    channels[c][offset + i] = static_cast<float> (slice[c][i]);
 
         offset += length;
     } while (offset < numSamples);
+}
+
+void QuorlAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    processSamples (buffer);
+}
+
+void QuorlAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    processSamples (buffer);
 }
 
 bool QuorlAudioProcessor::supportsDoublePrecisionProcessing() const
@@ -249,11 +316,24 @@ void QuorlAudioProcessor::setStateInformation (const void* data, int sizeInBytes
     if (! xml->getTagName().equalsIgnoreCase (savedState.getType()))
         return;
 
+    auto tree = juce::ValueTree::fromXml (*xml);
+    std::array<int, numParameters> childIndex {};
+    savedState.expectRestore (linkParameterChildren (tree, parameters, childIndex));
+
+    std::array<float, numParameters> before {};
+    for (int i = 0; i < numParameters; ++i)
+        before[(size_t) i] = parameters.getRawParameterValue (parameterTable[(size_t) i].id)->load();
+
     // Under the value-tree state's own lock, which its timer holds while it writes; the framework
     // then sets each parameter whose value differs, and the listener queues it for the engine.
-    auto tree = juce::ValueTree::fromXml (*xml);
-    addMissingParameterChildren (tree);
     parameters.replaceState (tree);
+
+    std::vector<int> changedChildren;
+    for (int i = 0; i < numParameters; ++i)
+        if (parameters.getRawParameterValue (parameterTable[(size_t) i].id)->load() != before[(size_t) i])
+            changedChildren.push_back (childIndex[(size_t) i]);
+
+    savedState.restored (changedChildren);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

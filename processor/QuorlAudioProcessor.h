@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ParameterQueue.h"
-#include "ParameterResync.h"
 #include "StateSnapshot.h"
 #include "onParamChangeListener.h"
 
@@ -61,11 +60,16 @@ public:
     const ReverbState& getEngineState() const noexcept { return *engine; }
 
 protected:
-    // Audio thread: one engine call on numSamples (0 to 4096) samples of each channel, in place,
-    // after the pending parameter changes have been applied. A seam for tests.
-    virtual void processChunk (double* left, double* right, int numSamples);
+    // Audio thread: one engine call on a slice of numSamples (0 to 4096) samples of each channel,
+    // in place, after the pending parameter changes have been applied. A seam for tests.
+    virtual void processSlice (double* left, double* right, int numSamples);
 
 private:
+    // Both processBlock overloads: the block in slices of at most 4096 samples, a float block
+    // through the double scratch buffers, a buffer flagged clear read as silence.
+    template <typename Sample>
+    void processSamples (juce::AudioBuffer<Sample>& buffer);
+
     // Under the callback lock.
     void applyPendingParameterChanges() noexcept;
 
@@ -75,10 +79,9 @@ private:
     onParamChangeListener paramListener { parameterChanges };
     juce::AudioProcessorValueTreeState parameters;
     StateSnapshot savedState;      // follows parameters.state; declared after it, destroyed before it
-    std::unique_ptr<ParameterResync> resync; // made once the parameters exist; destroyed first
     juce::CriticalSection restoreLock;
 
-    // The float overload's conversion to double, one engine call at a time.
+    // The float overload's conversion to double, one slice at a time.
     std::array<double, kMaxBlockSamples> scratchLeft {};
     std::array<double, kMaxBlockSamples> scratchRight {};
 

@@ -191,3 +191,43 @@ TEST (StateChunk, BadChunksChangeNothing)
     plugin->setChunk (nullptr, 100);
     EXPECT_EQ (plugin->getParameterDisplay (t60), "2.000");
 }
+
+TEST (StateChunk, RepeatedIdsRestoreTheFirstParamChildWithOneAutomateCall)
+{
+    auto chunkOf = [] (const std::string& xml)
+    {
+        std::vector<uint8_t> chunk { 'V', 'C', '2', '!' };
+        const auto length = static_cast<uint32_t> (xml.size());
+
+        for (int shift = 0; shift < 32; shift += 8)
+            chunk.push_back (static_cast<uint8_t> (length >> shift));
+
+        chunk.insert (chunk.end(), xml.begin(), xml.end());
+        chunk.push_back (0);
+        return chunk;
+    };
+
+    auto reference = openPlugin();
+    ASSERT_TRUE (reference);
+    reference->setChunk (chunkOf ("<Quorl><PARAM id=\"t60\" value=\"1.0\"/></Quorl>"));
+
+    for (const char* xml : { "<Quorl><PARAM id=\"t60\" value=\"1.0\"/><PARAM id=\"t60\" value=\"3.0\"/></Quorl>",
+                             "<Quorl><FOO id=\"t60\" value=\"3.0\"/><PARAM id=\"t60\" value=\"1.0\"/></Quorl>" })
+    {
+        SCOPED_TRACE (xml);
+        auto plugin = openPlugin();
+        ASSERT_TRUE (plugin);
+        (void) plugin->takeAutomationEvents();
+
+        plugin->setChunk (chunkOf (xml));
+
+        EXPECT_EQ (plugin->getParameterDisplay (t60), reference->getParameterDisplay (t60));
+        EXPECT_EQ (plugin->getParameter (t60), reference->getParameter (t60));
+
+        int t60Events = 0;
+        for (const auto& event : plugin->takeAutomationEvents())
+            t60Events += event.index == t60 ? 1 : 0;
+
+        EXPECT_EQ (t60Events, 1);
+    }
+}

@@ -61,7 +61,7 @@ public:
     std::atomic<int> denormalsKept { 0 };
 
 protected:
-    void processChunk (double* left, double* right, int numSamples) override
+    void processSlice (double* left, double* right, int numSamples) override
     {
         const auto& e = getEngineState();
         const bool consistent = e.mix == e.mixPct / 100.0 && e.earlyGain == powChecked (10.0, e.earlyDb / 20.0)
@@ -71,7 +71,7 @@ protected:
         // Flush-to-zero and denormals-are-zero (MXCSR bits 15 and 6).
         denormalsKept += (_mm_getcsr() & 0x8040) == 0x8040 ? 0 : 1;
 
-        QuorlAudioProcessor::processChunk (left, right, numSamples);
+        QuorlAudioProcessor::processSlice (left, right, numSamples);
     }
 };
 } // namespace
@@ -93,12 +93,12 @@ TEST (BlockProcessing, HandsTheEngineAtMost4096SamplesPerCall)
         auto doubles = makePrepared<RecordingProcessor>();
         auto doubleBlock = noiseBuffer<double> (2, c.samples, 1);
         process (*doubles, doubleBlock);
-        EXPECT_EQ (doubles->chunkSizes, c.calls);
+        EXPECT_EQ (doubles->sliceSizes, c.calls);
 
         auto floats = makePrepared<RecordingProcessor>();
         auto floatBlock = noiseBuffer<float> (2, c.samples, 1);
         process (*floats, floatBlock);
-        EXPECT_EQ (floats->chunkSizes, c.calls);
+        EXPECT_EQ (floats->sliceSizes, c.calls);
     }
 }
 
@@ -160,7 +160,7 @@ TEST (BlockProcessing, LeavesChannelsFromTwoOnAndNarrowBuffersAlone)
         EXPECT_EQ (0, std::memcmp (floats.getReadPointer (c), floatsBefore.getReadPointer (c), 300 * sizeof (float)));
 
     // One channel is not processed as if it were two: left as it is, no engine call.
-    processor->chunkSizes.clear();
+    processor->sliceSizes.clear();
     auto mono = noiseBuffer<float> (1, 300, 4);
     const auto monoBefore = mono;
     process (*processor, mono);
@@ -170,24 +170,55 @@ TEST (BlockProcessing, LeavesChannelsFromTwoOnAndNarrowBuffersAlone)
     auto none = juce::AudioBuffer<float> (0, 300);
     process (*processor, none);
 
-    EXPECT_TRUE (processor->chunkSizes.empty());
+    EXPECT_TRUE (processor->sliceSizes.empty());
     EXPECT_EQ (0, std::memcmp (mono.getReadPointer (0), monoBefore.getReadPointer (0), 300 * sizeof (float)));
     EXPECT_EQ (0, std::memcmp (monoDouble.getReadPointer (0), monoDoubleBefore.getReadPointer (0), 300 * sizeof (double)));
 }
 
-TEST (BlockProcessing, AFloatBlockFlaggedClearIsSilenceInAndTailOut)
+template <typename Sample>
+void expectABlockFlaggedClearToBeSilence()
 {
-    auto processor = makePrepared();
-    auto noise = noiseBuffer<float> (2, 2000, 5);
-    process (*processor, noise);
+    auto flagged = makePrepared();
+    auto zeros = makePrepared();
+    auto noise = noiseBuffer<Sample> (2, 2000, 5);
+    auto sameNoise = noise;
+    process (*flagged, noise);
+    process (*zeros, sameNoise);
 
-    juce::AudioBuffer<float> silent (2, 2000);
+    // Flagged clear, with other samples in its memory (written through pointers taken before the
+    // clearing): read as silence, as the all-zero block beside it is.
+    juce::AudioBuffer<Sample> silent (2, 2000);
+    Sample* const memory[2] = { silent.getWritePointer (0), silent.getWritePointer (1) };
     silent.clear();
+    for (auto* channel : memory)
+        std::fill (channel, channel + 2000, static_cast<Sample> (0.25));
     ASSERT_TRUE (silent.hasBeenCleared());
-    process (*processor, silent);
 
+    juce::AudioBuffer<Sample> reference (2, 2000);
+    for (int c = 0; c < 2; ++c)
+        std::fill (reference.getWritePointer (c), reference.getWritePointer (c) + 2000, static_cast<Sample> (0));
+
+    process (*flagged, silent);
+    process (*zeros, reference);
+
+    // Out comes the tail of the earlier noise, and the buffer no longer counts as clear.
     EXPECT_FALSE (silent.hasBeenCleared());
-    EXPECT_GT (silent.getMagnitude (0, 2000), 0.0f);
+    EXPECT_GT (silent.getMagnitude (0, 2000), static_cast<Sample> (0));
+    for (int c = 0; c < 2; ++c)
+        EXPECT_EQ (0, std::memcmp (silent.getReadPointer (c), reference.getReadPointer (c), 2000 * sizeof (Sample)))
+            << c;
+}
+
+TEST (BlockProcessing, ABlockFlaggedClearIsSilenceInAndTailOutInBothPrecisions)
+{
+    {
+        SCOPED_TRACE ("float");
+        expectABlockFlaggedClearToBeSilence<float>();
+    }
+    {
+        SCOPED_TRACE ("double");
+        expectABlockFlaggedClearToBeSilence<double>();
+    }
 }
 
 TEST (BlockProcessing, FlushesDenormalsWhileProcessingAndRestoresTheModeAfter)
@@ -246,7 +277,7 @@ TEST (BlockProcessing, ChangesMadeBeforeABlockApplyFromItsFirstEngineCall)
     setParameterValue (*processor, 0, 3.0f);
     auto block = noiseBuffer<double> (2, 10000, 9);
     process (*processor, block);
-    EXPECT_EQ (processor->t60AtChunk, (std::vector<double> { 3.0, 3.0, 3.0 }));
+    EXPECT_EQ (processor->t60AtSlice, (std::vector<double> { 3.0, 3.0, 3.0 }));
 
     // Changes made before the switch-on are in the engine when preparation returns.
     setParameterValue (*processor, 0, 1.5f);

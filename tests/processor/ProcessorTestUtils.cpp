@@ -1,6 +1,7 @@
 #include "ProcessorTestUtils.h"
 
 #include "ParameterTable.h"
+#include "StateChunk.h"
 
 #include <cstring>
 
@@ -24,6 +25,46 @@ void pumpMessages (int milliseconds)
     while (juce::Time::getMillisecondCounter() < end)
         if (! juce::dispatchNextMessageOnSystemQueue (true))
             juce::Thread::sleep (1);
+}
+
+bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! done())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return done();
+
+        if (! juce::dispatchNextMessageOnSystemQueue (true))
+            juce::Thread::sleep (1);
+    }
+
+    return true;
+}
+
+bool pumpUntilTheChunkHoldsEveryValue (QuorlAudioProcessor& processor)
+{
+    return pumpMessagesUntil (
+        [&processor]
+        {
+            const auto chunk = saveState (processor);
+            const auto xml = readStateChunk (chunk.data(), (int) chunk.size());
+
+            if (xml == nullptr)
+                return false;
+
+            for (int i = 0; i < numParameters; ++i)
+            {
+                const auto* child = xml->getChildByAttribute ("id", parameterTable[(size_t) i].id);
+
+                if (child == nullptr || ! child->hasAttribute ("value")
+                    || (float) child->getDoubleAttribute ("value") != parameterValue (processor, i))
+                    return false;
+            }
+
+            return true;
+        });
 }
 
 std::string saveState (QuorlAudioProcessor& processor)

@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,13 @@ std::unique_ptr<QuorlAudioProcessor> makeProcessor();
 // Runs the message loop of this thread (the message thread) for about `milliseconds`, so that
 // timers fire: the value-tree state's first tick comes 100 ms after construction.
 void pumpMessages (int milliseconds);
+
+// Runs the message loop until `done` gives true, for at most `timeoutMs`; returns the last answer.
+// Timers run late on a busy machine: wait for what a tick does, not for the time it should take.
+bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs = 20000);
+
+// Runs the message loop until the saved chunk holds every parameter's current value.
+bool pumpUntilTheChunkHoldsEveryValue (QuorlAudioProcessor& processor);
 
 std::string saveState (QuorlAudioProcessor& processor);
 void restoreState (QuorlAudioProcessor& processor, const std::string& chunk);
@@ -53,14 +61,14 @@ private:
 class RecordingProcessor : public QuorlAudioProcessor
 {
 public:
-    std::vector<int> chunkSizes;
-    std::vector<double> t60AtChunk;
+    std::vector<int> sliceSizes;
+    std::vector<double> t60AtSlice;
 
 protected:
-    void processChunk (double* left, double* right, int numSamples) override
+    void processSlice (double* left, double* right, int numSamples) override
     {
-        chunkSizes.push_back (numSamples);
-        t60AtChunk.push_back (getEngineState().t60);
-        QuorlAudioProcessor::processChunk (left, right, numSamples);
+        sliceSizes.push_back (numSamples);
+        t60AtSlice.push_back (getEngineState().t60);
+        QuorlAudioProcessor::processSlice (left, right, numSamples);
     }
 };

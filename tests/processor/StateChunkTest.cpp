@@ -44,7 +44,7 @@ juce::int32 lengthField (const std::string& chunk)
 std::unique_ptr<QuorlAudioProcessor> makeTickedProcessor()
 {
     auto processor = makeProcessor();
-    pumpMessages (150);
+    EXPECT_TRUE (pumpUntilTheChunkHoldsEveryValue (*processor));
     return processor;
 }
 
@@ -100,7 +100,7 @@ TEST (StateChunk, AChangeReachesTheChunkAtTheTimersNextTick)
     setParameterValue (*processor, 0, 3.0f);
     EXPECT_EQ (saveState (*processor), makeChunk (defaultXml (true)));
 
-    pumpMessages (100);
+    EXPECT_TRUE (pumpUntilTheChunkHoldsEveryValue (*processor));
     EXPECT_NE (chunkText (saveState (*processor)).find ("<PARAM id=\"t60\" value=\"3.00000000000000000000\"/>"),
                std::string::npos);
 }
@@ -112,7 +112,7 @@ TEST (StateChunk, RestoresEveryParameterAndThenReportsNothingForItsOwnChunk)
     for (int i = 0; i < numParameters; ++i)
         setParameterValue (*source, i, values[i]);
 
-    pumpMessages (150);
+    ASSERT_TRUE (pumpUntilTheChunkHoldsEveryValue (*source));
     const auto chunk = saveState (*source);
 
     auto target = makeProcessor();
@@ -361,9 +361,8 @@ TEST (StateChunk, SavingAndRestoringOnOtherThreadsNeverDisturbTheTimer)
 
 TEST (StateChunk, TwoThreadsSettingOneParameterLeaveTreeEngineAndParameterAgreeing)
 {
-    // The framework's value-tree state can keep the earlier of two simultaneous changes while the
-    // parameter holds the later one (rarely: a run may not hit it); the processor mends that
-    // within a timer period.
+    // Once the threads stop, the value the listener got last (and the engine with it), the value
+    // the framework hands the tree and the chunk all equal the parameter's.
     auto processor = makeTickedProcessor();
     auto& parameter = *processor->getParameters()[0];
     auto& raw = *processor->getValueTreeState().getRawParameterValue ("t60");
@@ -385,7 +384,7 @@ TEST (StateChunk, TwoThreadsSettingOneParameterLeaveTreeEngineAndParameterAgreei
         for (auto& t : threads)
             t.join();
 
-        pumpMessages (600);
+        EXPECT_TRUE (pumpUntilTheChunkHoldsEveryValue (*processor));
         applyPendingChanges (*processor);
         const auto value = parameterValue (*processor, 0);
         SCOPED_TRACE (round);
@@ -396,5 +395,161 @@ TEST (StateChunk, TwoThreadsSettingOneParameterLeaveTreeEngineAndParameterAgreei
         auto xml = readStateChunk (chunk.data(), (int) chunk.size());
         ASSERT_NE (xml, nullptr);
         EXPECT_EQ ((float) xml->getChildElement (0)->getDoubleAttribute ("value"), value);
+    }
+}
+
+namespace
+{
+// Counts the changes the host is told of (the VST client's automate calls).
+struct HostNotifications : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override { ++changes; }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+    std::atomic<int> changes { 0 };
+};
+
+// Counts the listener calls made on the message thread, where the value-tree state's timer runs.
+struct MessageThreadCalls : juce::AudioProcessorValueTreeState::Listener
+{
+    void parameterChanged (const juce::String&, float) override
+    {
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            ++calls;
+    }
+
+    std::atomic<int> calls { 0 };
+};
+} // namespace
+
+TEST (StateChunk, AHostChangeIsNeverUndoneByTheTimersFirstTick)
+{
+    // One thread moves the reverb time step by step across the timer's first tick. The timer
+    // copies values into the tree and must never set a parameter itself: that would hand the
+    // listener, and the engine, a value older than the host's latest.
+    for (int round = 0; round < 4; ++round)
+    {
+        SCOPED_TRACE (round);
+        auto processor = makeProcessor();
+        auto& parameter = *processor->getParameters()[0];
+        MessageThreadCalls timerCalls;
+        processor->getValueTreeState().addParameterListener ("t60", &timerCalls);
+
+        std::atomic<bool> done { false };
+        std::atomic<bool> interrupted { false };
+        std::thread host (
+            [&]
+            {
+                constexpr int steps = 1 << 23;
+                for (int i = 1; i <= steps && ! done; ++i)
+                    parameter.setValueNotifyingHost (static_cast<float> (i) / static_cast<float> (steps));
+
+                interrupted = done.load();
+            });
+
+        // Until the timer's first tick has passed: the chunk then holds values.
+        EXPECT_TRUE (pumpMessagesUntil (
+            [&] { return chunkText (saveState (*processor)).find (" value=") != std::string::npos; }));
+        done = true;
+        host.join();
+
+        EXPECT_TRUE (interrupted) << "the changes ended before the tick";
+        EXPECT_EQ (timerCalls.calls, 0);
+        processor->getValueTreeState().removeParameterListener ("t60", &timerCalls);
+    }
+}
+
+TEST (StateChunk, SavedBeforeTheFirstTickHoldsNoValueEvenAfterAChange)
+{
+    auto processor = makeProcessor();
+    setParameterValue (*processor, 0, 3.0f);
+    EXPECT_EQ (saveState (*processor), makeChunk (defaultXml (false)));
+
+    // The tree itself holds the values all along.
+    for (const auto& child : processor->getValueTreeState().state)
+        EXPECT_TRUE (child.hasProperty ("value")) << child.getProperty ("id").toString();
+
+    EXPECT_TRUE (pumpUntilTheChunkHoldsEveryValue (*processor));
+    EXPECT_NE (chunkText (saveState (*processor)).find ("<PARAM id=\"t60\" value=\"3.00000000000000000000\"/>"),
+               std::string::npos);
+    EXPECT_EQ (saveState (*processor).size(), 658u);
+}
+
+TEST (StateChunk, ARestoreBeforeTheFirstTickSavesEveryValueAtOnce)
+{
+    // Every parameter counts as changed until the first tick, so the framework writes them all.
+    auto processor = makeProcessor();
+    restoreState (*processor, makeChunk (defaultXml (false)));
+    EXPECT_EQ (saveState (*processor), makeChunk (defaultXml (true)));
+}
+
+TEST (StateChunk, AValueMissingFromARestoredChunkIsSavedOnceItsParameterChanges)
+{
+    auto processor = makeTickedProcessor();
+    setParameterValue (*processor, 0, 3.0f);
+    EXPECT_TRUE (pumpUntilTheChunkHoldsEveryValue (*processor));
+
+    // t60 goes back to its default, which the framework writes at once; tPre keeps its default and
+    // its child stays without a value until tPre changes and the timer writes it.
+    restoreState (*processor, makeChunk ("<Quorl><PARAM id=\"t60\"/><PARAM id=\"tPre\"/></Quorl>"));
+    auto text = chunkText (saveState (*processor));
+    EXPECT_EQ (text.substr (0, 79),
+               "<Quorl><PARAM id=\"t60\" value=\"2.00000000000000000000\"/><PARAM id=\"tPre\"/><PARAM");
+    EXPECT_EQ (text.find ("value"), text.rfind ("value"));
+
+    setParameterValue (*processor, 1, 40.0f);
+    EXPECT_EQ (chunkText (saveState (*processor)), text);
+    EXPECT_TRUE (pumpMessagesUntil (
+        [&]
+        {
+            return chunkText (saveState (*processor)).find ("<PARAM id=\"tPre\" value=\"40.00000000000000000000\"/>")
+                   != std::string::npos;
+        }));
+}
+
+TEST (StateChunk, RestoreLinksEachParameterToItsFirstParamChildOnly)
+{
+    const struct
+    {
+        const char* what;
+        std::string children;
+        float t60;
+        int changes;
+    } cases[] = {
+        { "two PARAM children", "<PARAM id=\"t60\" value=\"1.0\"/><PARAM id=\"t60\" value=\"3.0\"/>", 1.0f, 1 },
+        { "another element first", "<FOO id=\"t60\" value=\"3.0\"/><PARAM id=\"t60\" value=\"1.0\"/>", 1.0f, 1 },
+        { "another element alone", "<FOO id=\"t60\" value=\"3.0\"/>", 2.0f, 0 },
+        { "the first without a value", "<PARAM id=\"t60\"/><PARAM id=\"t60\" value=\"3.0\"/>", 2.0f, 0 },
+        { "several, between others",
+          "<PARAM id=\"t60\" value=\"1.0\"/><X/><PARAM id=\"t60\" value=\"3.0\"/><PARAM id=\"mix_gui\" value=\"50\"/>"
+          "<FOO id=\"mix_gui\"/><PARAM id=\"t60\" value=\"4.0\"/>",
+          1.0f, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto processor = makeTickedProcessor();
+        CountingListener listener (processor->getValueTreeState());
+        HostNotifications host;
+        processor->addListener (&host);
+
+        const auto chunk = makeChunk ("<Quorl>" + c.children + "</Quorl>");
+        restoreState (*processor, chunk);
+        processor->removeListener (&host);
+
+        EXPECT_EQ (parameterValue (*processor, 0), c.t60);
+        EXPECT_EQ (listener.calls, c.changes);
+        EXPECT_EQ (host.changes, c.changes);
+        applyPendingChanges (*processor);
+        EXPECT_EQ (processor->getEngineState().t60, static_cast<double> (c.t60));
+
+        // The saved chunk keeps every child at its place; restoring it changes nothing.
+        pumpMessages (100);
+        const auto saved = saveState (*processor);
+        EXPECT_EQ (chunkText (saved).substr (0, 7 + c.children.size()), "<Quorl>" + c.children);
+        restoreState (*processor, saved);
+        EXPECT_EQ (listener.calls, c.changes);
+        EXPECT_EQ (saveState (*processor), saved);
     }
 }

@@ -156,6 +156,45 @@ HWND editorWindowIn (HWND host)
 {
     return GetWindow (host, GW_CHILD);
 }
+
+// Runs the host loop until `done` gives true, for at most `patience`; returns the last answer.
+// Wine paints late on a busy machine: the test waits for what it checks, not for a fixed time.
+template <typename Done>
+bool runHostLoopUntil (vsthost::PluginInstance& plugin, Done&& done, std::chrono::milliseconds patience = 20000ms)
+{
+    const auto until = std::chrono::steady_clock::now() + patience;
+
+    while (! done())
+    {
+        if (std::chrono::steady_clock::now() >= until)
+            return done();
+
+        vsthost::runMessageLoopFor (10ms);
+        plugin.idleEditor();
+    }
+
+    return true;
+}
+
+// Runs the host loop until a capture of the window shows what `wanted` looks for and the next,
+// 200 ms later, is the same; returns the last capture (also when 20 s pass first).
+template <typename Wanted>
+Capture settledCapture (vsthost::PluginInstance& plugin, HWND window, Wanted&& wanted)
+{
+    auto last = capture (window);
+
+    runHostLoopUntil (plugin,
+                      [&]
+                      {
+                          runHostLoopFor (plugin, 200ms);
+                          auto next = capture (window);
+                          const bool settled = wanted (next) && next.pixels == last.pixels;
+                          last = std::move (next);
+                          return settled;
+                      });
+
+    return last;
+}
 } // namespace
 
 TEST (EditorWindow, OpensAtItsSizeRepaintsAfterAParameterChangeAndCloses)
@@ -184,7 +223,12 @@ TEST (EditorWindow, OpensAtItsSizeRepaintsAfterAParameterChangeAndCloses)
     EXPECT_EQ (clientSize (editor).cy, editorHeight);
 
     runHostLoopFor (*plugin, 1500ms);
-    const auto before = capture (editor);
+    const auto before = settledCapture (*plugin, editor,
+                                        [] (const Capture& c)
+                                        {
+                                            return c.width == editorWidth && c.height == editorHeight
+                                                   && c.at (5, 5) == 0xefefefu;
+                                        });
     ASSERT_EQ (before.width, editorWidth);
     ASSERT_EQ (before.height, editorHeight);
 
@@ -196,8 +240,12 @@ TEST (EditorWindow, OpensAtItsSizeRepaintsAfterAParameterChangeAndCloses)
     // The host moves "t60" from 2 s towards its top; the knob and its value box redraw. The cell
     // of the knob: 10, 70, 100 x 150; the cell of "tPre" beside it stays as it was.
     plugin->setParameter (t60, 0.9f);
-    runHostLoopFor (*plugin, 1500ms);
-    const auto after = capture (editor);
+    const auto after = settledCapture (*plugin, editor,
+                                       [&] (const Capture& c)
+                                       {
+                                           return c.width == editorWidth && c.height == editorHeight
+                                                  && differingPixels (before, c, { 10, 70, 110, 220 }) > 100;
+                                       });
     ASSERT_EQ (after.width, editorWidth);
 
     EXPECT_GT (differingPixels (before, after, { 10, 70, 110, 220 }), 100) << "the window did not repaint";
@@ -206,16 +254,17 @@ TEST (EditorWindow, OpensAtItsSizeRepaintsAfterAParameterChangeAndCloses)
     EXPECT_TRUE (writePng (after, QUORL_SCREENSHOT_PATH)) << QUORL_SCREENSHOT_PATH;
 
     plugin->closeEditor();
-    runHostLoopFor (*plugin, 200ms);
+    runHostLoopUntil (*plugin, [&] { return ! IsWindow (editor); });
     EXPECT_FALSE (IsWindow (editor)) << "the editor's window outlived effEditClose";
     EXPECT_EQ (editorWindowIn (host.get()), nullptr);
 
     // And again: a new editor in the same host window, then closed with the plug-in still alive.
     ASSERT_TRUE (plugin->openEditor (host.get()));
     runHostLoopFor (*plugin, 300ms);
+    runHostLoopUntil (*plugin, [&] { return editorWindowIn (host.get()) != nullptr; });
     EXPECT_NE (editorWindowIn (host.get()), nullptr);
     plugin->closeEditor();
-    runHostLoopFor (*plugin, 100ms);
+    runHostLoopUntil (*plugin, [&] { return editorWindowIn (host.get()) == nullptr; });
     EXPECT_EQ (editorWindowIn (host.get()), nullptr);
     EXPECT_EQ (plugin->getEffectName(), "Quorlhall");
 }
