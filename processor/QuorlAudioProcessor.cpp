@@ -24,10 +24,10 @@ float defaultValueOf (const juce::RangedAudioParameter& parameter)
 }
 
 // Makes `tree` link each parameter to exactly one child, which holds a value, as the state format
-// links it to the first child "PARAM" whose "id" is the parameter's ID. The value-tree state
-// itself would link every child with the ID, of any type, and set the parameter once for each,
-// the last one winning.
-//  - Every other child with a parameter's ID is taken out of the tree and into the layout, from
+// links it to the first child, of any type, whose "id" is the parameter's ID. The value-tree state
+// itself would link every child with the ID and set the parameter once for each, the last one
+// winning.
+//  - Every later child with a parameter's ID is taken out of the tree and into the layout, from
 //    which the chunk writer puts it back.
 //  - A parameter without a child gets a child "PARAM" with only "id", in table order, after the
 //    tree's own children (the value-tree state would append them in the order of its ID lookup
@@ -47,7 +47,7 @@ StateSnapshot::Layout linkParameterChildren (juce::ValueTree& tree, juce::AudioP
         const auto child = tree.getChild (i);
         const auto index = parameterIndexForId (child.getProperty (idProperty).toString());
 
-        if (index >= 0 && (! child.hasType (paramType) || childIndex[(size_t) index] >= 0))
+        if (index >= 0 && childIndex[(size_t) index] >= 0)
         {
             layout.heldBack.emplace_back (chunkIndex, child);
             tree.removeChild (i, nullptr);

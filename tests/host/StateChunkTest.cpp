@@ -192,7 +192,7 @@ TEST (StateChunk, BadChunksChangeNothing)
     EXPECT_EQ (plugin->getParameterDisplay (t60), "2.000");
 }
 
-TEST (StateChunk, RepeatedIdsRestoreTheFirstParamChildWithOneAutomateCall)
+TEST (StateChunk, RepeatedIdsRestoreTheFirstChildWithOneAutomateCall)
 {
     auto chunkOf = [] (const std::string& xml)
     {
@@ -207,19 +207,27 @@ TEST (StateChunk, RepeatedIdsRestoreTheFirstParamChildWithOneAutomateCall)
         return chunk;
     };
 
-    auto reference = openPlugin();
-    ASSERT_TRUE (reference);
-    reference->setChunk (chunkOf ("<Quorl><PARAM id=\"t60\" value=\"1.0\"/></Quorl>"));
-
-    for (const char* xml : { "<Quorl><PARAM id=\"t60\" value=\"1.0\"/><PARAM id=\"t60\" value=\"3.0\"/></Quorl>",
-                             "<Quorl><FOO id=\"t60\" value=\"3.0\"/><PARAM id=\"t60\" value=\"1.0\"/></Quorl>" })
+    const struct
     {
-        SCOPED_TRACE (xml);
+        const char* xml;
+        const char* firstValue;
+    } cases[] = {
+        { "<Quorl><PARAM id=\"t60\" value=\"1.0\"/><PARAM id=\"t60\" value=\"3.0\"/></Quorl>", "1.0" },
+        { "<Quorl><FOO id=\"t60\" value=\"3.0\"/><PARAM id=\"t60\" value=\"1.0\"/></Quorl>", "3.0" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.xml);
+        auto reference = openPlugin();
+        ASSERT_TRUE (reference);
+        reference->setChunk (chunkOf (std::string ("<Quorl><PARAM id=\"t60\" value=\"") + c.firstValue + "\"/></Quorl>"));
+
         auto plugin = openPlugin();
         ASSERT_TRUE (plugin);
         (void) plugin->takeAutomationEvents();
 
-        plugin->setChunk (chunkOf (xml));
+        plugin->setChunk (chunkOf (c.xml));
 
         EXPECT_EQ (plugin->getParameterDisplay (t60), reference->getParameterDisplay (t60));
         EXPECT_EQ (plugin->getParameter (t60), reference->getParameter (t60));

@@ -507,7 +507,7 @@ TEST (StateChunk, AValueMissingFromARestoredChunkIsSavedOnceItsParameterChanges)
         }));
 }
 
-TEST (StateChunk, RestoreLinksEachParameterToItsFirstParamChildOnly)
+TEST (StateChunk, RestoreLinksEachParameterToTheFirstChildWithItsId)
 {
     const struct
     {
@@ -517,8 +517,9 @@ TEST (StateChunk, RestoreLinksEachParameterToItsFirstParamChildOnly)
         int changes;
     } cases[] = {
         { "two PARAM children", "<PARAM id=\"t60\" value=\"1.0\"/><PARAM id=\"t60\" value=\"3.0\"/>", 1.0f, 1 },
-        { "another element first", "<FOO id=\"t60\" value=\"3.0\"/><PARAM id=\"t60\" value=\"1.0\"/>", 1.0f, 1 },
-        { "another element alone", "<FOO id=\"t60\" value=\"3.0\"/>", 2.0f, 0 },
+        { "another element first", "<FOO id=\"t60\" value=\"3.0\"/><PARAM id=\"t60\" value=\"1.0\"/>", 3.0f, 1 },
+        { "another element alone", "<FOO id=\"t60\" value=\"3.0\"/>", 3.0f, 1 },
+        { "another element without a value first", "<FOO id=\"t60\"/><PARAM id=\"t60\" value=\"3.0\"/>", 2.0f, 0 },
         { "the first without a value", "<PARAM id=\"t60\"/><PARAM id=\"t60\" value=\"3.0\"/>", 2.0f, 0 },
         { "several, between others",
           "<PARAM id=\"t60\" value=\"1.0\"/><X/><PARAM id=\"t60\" value=\"3.0\"/><PARAM id=\"mix_gui\" value=\"50\"/>"
