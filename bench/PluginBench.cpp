@@ -76,7 +76,8 @@ void runPlugin (benchmark::State& state, PluginSpec spec)
     plugin->resume();
 
     // Every channel the plug-in has gets a buffer; the first two carry noise, the rest silence.
-    const auto channels = static_cast<size_t> (std::max (plugin->getEffect().numInputs, plugin->getEffect().numOutputs));
+    const auto channels = static_cast<size_t> (
+        std::max (plugin->getEffect().numInputs, plugin->getEffect().numOutputs));
     std::vector<std::vector<Sample>> source (channels, std::vector<Sample> (static_cast<size_t> (block)));
     uint64_t seed = 1;
     for (size_t c = 0; c < std::min<size_t> (2, channels); ++c)
@@ -109,7 +110,8 @@ void runPlugin (benchmark::State& state, PluginSpec spec)
     }
     const double samples = static_cast<double> (state.iterations()) * block;
     state.SetItemsProcessed (static_cast<int64_t> (samples));
-    state.counters["ns_per_sample"] = benchmark::Counter (samples, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_sample"] = benchmark::Counter (samples,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["x_realtime"] = benchmark::Counter (samples / rateHz, benchmark::Counter::kIsRate);
     plugin->suspend();
 }

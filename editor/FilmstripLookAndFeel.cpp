@@ -57,8 +57,8 @@ void FilmstripLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, in
 }
 
 void FilmstripLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
-                                             float minSliderPos, float maxSliderPos,
-                                             juce::Slider::SliderStyle style, juce::Slider& slider)
+                                             float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                             juce::Slider& slider)
 {
     if (style == juce::Slider::LinearVertical)
     {

@@ -44,9 +44,15 @@ std::uint32_t crc32 (const std::uint8_t* data, std::size_t size)
     return c ^ 0xffffffffu;
 }
 
-bool isLetter (std::uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isLetter (std::uint8_t c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
 
-bool isCritical (const std::uint8_t* type) { return (type[0] & 0x20) == 0; }
+bool isCritical (const std::uint8_t* type)
+{
+    return (type[0] & 0x20) == 0;
+}
 
 bool typeIs (const std::uint8_t* type, const char* name)
 {
@@ -58,12 +64,16 @@ bool bitDepthFits (int colourType, int bitDepth)
 {
     switch (colourType)
     {
-        case 0: return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 || bitDepth == 16;
-        case 3: return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
+        case 0:
+            return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8 || bitDepth == 16;
+        case 3:
+            return bitDepth == 1 || bitDepth == 2 || bitDepth == 4 || bitDepth == 8;
         case 2:
         case 4:
-        case 6: return bitDepth == 8 || bitDepth == 16;
-        default: return false;
+        case 6:
+            return bitDepth == 8 || bitDepth == 16;
+        default:
+            return false;
     }
 }
 
@@ -71,10 +81,14 @@ int channelsOf (int colourType)
 {
     switch (colourType)
     {
-        case 2: return 3;
-        case 4: return 2;
-        case 6: return 4;
-        default: return 1;
+        case 2:
+            return 3;
+        case 4:
+            return 2;
+        case 6:
+            return 4;
+        default:
+            return 1;
     }
 }
 
@@ -189,8 +203,8 @@ bool pngIsSafeToDecode (const std::uint8_t* data, std::size_t size)
             header.colourType = body[9];
             header.interlace = body[12];
 
-            if (header.width == 0 || header.height == 0 || header.width > maxDimension
-                || header.height > maxDimension || (std::uint64_t) header.width * header.height > maxPixels)
+            if (header.width == 0 || header.height == 0 || header.width > maxDimension || header.height > maxDimension
+                || (std::uint64_t) header.width * header.height > maxPixels)
                 return false;
 
             if (! bitDepthFits (header.colourType, header.bitDepth) || body[10] != 0 || body[11] != 0

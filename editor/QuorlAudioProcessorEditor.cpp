@@ -7,8 +7,7 @@
 
 #include <BinaryData.h>
 
-QuorlAudioProcessorEditor::QuorlAudioProcessorEditor (QuorlAudioProcessor& p,
-                                                      juce::AudioProcessorValueTreeState& state)
+QuorlAudioProcessorEditor::QuorlAudioProcessorEditor (QuorlAudioProcessor& p, juce::AudioProcessorValueTreeState& state)
     : juce::AudioProcessorEditor (p),
       processor (p),
       valueTreeState (state),

@@ -1,10 +1,9 @@
 #include "SliderKnob.h"
 
 SliderKnob::SliderKnob (juce::Component& parent, juce::AudioProcessorValueTreeState& valueTreeState,
-                        const juce::String& paramID, const juce::String& labelPosition,
-                        const juce::String& sliderStyle, const juce::String& textBoxPosition, bool logarithmic,
-                        juce::Rectangle<int> labelBounds, juce::Rectangle<int> sliderBounds,
-                        juce::LookAndFeel* lookAndFeel)
+                        const juce::String& paramID, const juce::String& labelPosition, const juce::String& sliderStyle,
+                        const juce::String& textBoxPosition, bool logarithmic, juce::Rectangle<int> labelBounds,
+                        juce::Rectangle<int> sliderBounds, juce::LookAndFeel* lookAndFeel)
     : ParamWidget (parent, valueTreeState, paramID, labelBounds, labelPosition),
       attachment (attachIfKnown<juce::AudioProcessorValueTreeState::SliderAttachment> (valueTreeState, paramID, slider))
 {

@@ -13,9 +13,8 @@ class ToggleRocker : public ParamWidget
 public:
     // lookAndFeel may be null; it belongs to the caller and must outlive the widget.
     ToggleRocker (juce::Component& parent, juce::AudioProcessorValueTreeState& valueTreeState,
-                  const juce::String& paramID, const juce::String& labelPosition,
-                  const juce::StringArray& stateLabels, juce::Rectangle<int> labelBounds,
-                  juce::Rectangle<int> bounds, juce::LookAndFeel* lookAndFeel);
+                  const juce::String& paramID, const juce::String& labelPosition, const juce::StringArray& stateLabels,
+                  juce::Rectangle<int> labelBounds, juce::Rectangle<int> bounds, juce::LookAndFeel* lookAndFeel);
     ~ToggleRocker() override;
 
     juce::Label lowerLabel;

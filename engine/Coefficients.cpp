@@ -82,18 +82,30 @@ static double* parameterField (ReverbState& s, int32_t index)
 {
     switch (index)
     {
-        case kParamT60: return &s.t60;
-        case kParamTPre: return &s.tPreMs;
-        case kParamTLate: return &s.tLateMs;
-        case kParamLpf: return &s.lpfHz;
-        case kParamDamp: return &s.damp;
-        case kParamDrive: return &s.driveDb;
-        case kParamEarly: return &s.earlyDb;
-        case kParamTail: return &s.tailDb;
-        case kParamMix: return &s.mixPct;
-        case kParamModFreq: return &s.modFreqHz;
-        case kParamModDepth: return &s.modDepthPct;
-        default: return nullptr;
+        case kParamT60:
+            return &s.t60;
+        case kParamTPre:
+            return &s.tPreMs;
+        case kParamTLate:
+            return &s.tLateMs;
+        case kParamLpf:
+            return &s.lpfHz;
+        case kParamDamp:
+            return &s.damp;
+        case kParamDrive:
+            return &s.driveDb;
+        case kParamEarly:
+            return &s.earlyDb;
+        case kParamTail:
+            return &s.tailDb;
+        case kParamMix:
+            return &s.mixPct;
+        case kParamModFreq:
+            return &s.modFreqHz;
+        case kParamModDepth:
+            return &s.modDepthPct;
+        default:
+            return nullptr;
     }
 }
 
@@ -119,17 +131,50 @@ void reverbSetParameter (ReverbState** holder, int32_t index, double value)
         storeParameter (s, index, value);
 }
 
-void reverbSetT60 (ReverbState& s, double v) { storeParameter (s, kParamT60, v); }
-void reverbSetTPre (ReverbState& s, double v) { storeParameter (s, kParamTPre, v); }
-void reverbSetTLate (ReverbState& s, double v) { storeParameter (s, kParamTLate, v); }
-void reverbSetLpf (ReverbState& s, double v) { storeParameter (s, kParamLpf, v); }
-void reverbSetDamp (ReverbState& s, double v) { storeParameter (s, kParamDamp, v); }
-void reverbSetDrive (ReverbState& s, double v) { storeParameter (s, kParamDrive, v); }
-void reverbSetEarly (ReverbState& s, double v) { storeParameter (s, kParamEarly, v); }
-void reverbSetTail (ReverbState& s, double v) { storeParameter (s, kParamTail, v); }
-void reverbSetMix (ReverbState& s, double v) { storeParameter (s, kParamMix, v); }
-void reverbSetModFreq (ReverbState& s, double v) { storeParameter (s, kParamModFreq, v); }
-void reverbSetModDepth (ReverbState& s, double v) { storeParameter (s, kParamModDepth, v); }
+void reverbSetT60 (ReverbState& s, double v)
+{
+    storeParameter (s, kParamT60, v);
+}
+void reverbSetTPre (ReverbState& s, double v)
+{
+    storeParameter (s, kParamTPre, v);
+}
+void reverbSetTLate (ReverbState& s, double v)
+{
+    storeParameter (s, kParamTLate, v);
+}
+void reverbSetLpf (ReverbState& s, double v)
+{
+    storeParameter (s, kParamLpf, v);
+}
+void reverbSetDamp (ReverbState& s, double v)
+{
+    storeParameter (s, kParamDamp, v);
+}
+void reverbSetDrive (ReverbState& s, double v)
+{
+    storeParameter (s, kParamDrive, v);
+}
+void reverbSetEarly (ReverbState& s, double v)
+{
+    storeParameter (s, kParamEarly, v);
+}
+void reverbSetTail (ReverbState& s, double v)
+{
+    storeParameter (s, kParamTail, v);
+}
+void reverbSetMix (ReverbState& s, double v)
+{
+    storeParameter (s, kParamMix, v);
+}
+void reverbSetModFreq (ReverbState& s, double v)
+{
+    storeParameter (s, kParamModFreq, v);
+}
+void reverbSetModDepth (ReverbState& s, double v)
+{
+    storeParameter (s, kParamModDepth, v);
+}
 
 bool isUsableSampleRate (double rate)
 {

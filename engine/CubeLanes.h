@@ -49,7 +49,8 @@ inline L cubeLanes (L x, typename L::Mask wanted)
 {
     const L magnitude = abs (x);
     const auto inRange = greaterThan (magnitude, L::broadcast (1.0e-90)) & lessThan (magnitude, L::broadcast (1.0e90));
-    const auto signalRange = greaterThan (magnitude, L::broadcast (0x1p-24)) & lessThan (magnitude, L::broadcast (16.0));
+    const auto signalRange = greaterThan (magnitude, L::broadcast (0x1p-24))
+                             & lessThan (magnitude, L::broadcast (16.0));
     const auto zero = equal (x, L::broadcast (0.0));
 
     const L square = x * x;

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #if ! defined(QUORL_ENGINE_PLAIN) && defined(__x86_64__)
-    #define QUORL_WIDE_KERNELS 1
-    #include <cpuid.h>
+ #define QUORL_WIDE_KERNELS 1
+ #include <cpuid.h>
 #endif
 
 namespace
@@ -39,7 +39,7 @@ WideSupport wideSupport()
     if (! osSavesState || ! avx || __get_cpuid_max (0, nullptr) < 7)
         return support;
     unsigned low = 0, high = 0;
-    __asm__ ("xgetbv" : "=a"(low), "=d"(high) : "c"(0)); // XCR0
+    __asm__("xgetbv" : "=a"(low), "=d"(high) : "c"(0)); // XCR0
     const unsigned long long xcr0 = low | static_cast<unsigned long long> (high) << 32;
     const bool ymm = (xcr0 & 0x06) == 0x06; // SSE and AVX state
     const bool zmm = (xcr0 & 0xe6) == 0xe6; // and the opmask, ZMM_Hi256 and Hi16_ZMM state

@@ -19,8 +19,8 @@
 // inline function may be shared between translation units built with different flags.
 
 #if ! defined(QUORL_ENGINE_PLAIN) && defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-    #define QUORL_VECTOR_LANES 1
-    #include <immintrin.h>
+ #define QUORL_VECTOR_LANES 1
+ #include <immintrin.h>
 #endif
 
 namespace
@@ -44,7 +44,7 @@ struct PlainMask
             a.lane[l] = a.lane[l] && b.lane[l];
         return a;
     }
-    friend PlainMask operator~ (PlainMask a)
+    friend PlainMask operator~(PlainMask a)
     {
         for (int l = 0; l < W; ++l)
             a.lane[l] = ! a.lane[l];
@@ -89,28 +89,31 @@ struct PlainLanes
     double operator[] (int l) const { return lane[l]; }
     void set (int l, double x) { lane[l] = x; }
 
-#define QUORL_PLAIN_LANES_OP(op)                                 \
-    friend PlainLanes operator op (PlainLanes a, PlainLanes b)   \
-    {                                                            \
-        for (int l = 0; l < W; ++l)                              \
-            a.lane[l] = a.lane[l] op b.lane[l];                  \
-        return a;                                                \
-    }                                                            \
-    PlainLanes& operator op## = (PlainLanes b) { return *this = *this op b; }
+#define QUORL_PLAIN_LANES_OP(op)                            \
+ friend PlainLanes operator op (PlainLanes a, PlainLanes b) \
+ {                                                          \
+  for (int l = 0; l < W; ++l)                               \
+   a.lane[l] = a.lane[l] op b.lane[l];                      \
+  return a;                                                 \
+ }                                                          \
+ PlainLanes& operator op##= (PlainLanes b)                  \
+ {                                                          \
+  return *this = *this op b;                                \
+ }
     QUORL_PLAIN_LANES_OP (+)
     QUORL_PLAIN_LANES_OP (-)
     QUORL_PLAIN_LANES_OP (*)
     QUORL_PLAIN_LANES_OP (/)
 #undef QUORL_PLAIN_LANES_OP
 
-#define QUORL_PLAIN_LANES_COMPARE(name, op)                      \
-    friend Mask name (PlainLanes a, PlainLanes b)                \
-    {                                                            \
-        Mask m;                                                  \
-        for (int l = 0; l < W; ++l)                              \
-            m.lane[l] = a.lane[l] op b.lane[l];                  \
-        return m;                                                \
-    }
+#define QUORL_PLAIN_LANES_COMPARE(name, op)    \
+ friend Mask name (PlainLanes a, PlainLanes b) \
+ {                                             \
+  Mask m;                                      \
+  for (int l = 0; l < W; ++l)                  \
+   m.lane[l] = a.lane[l] op b.lane[l];         \
+  return m;                                    \
+ }
     QUORL_PLAIN_LANES_COMPARE (lessThan, <)
     QUORL_PLAIN_LANES_COMPARE (lessOrEqual, <=)
     QUORL_PLAIN_LANES_COMPARE (greaterThan, >)
@@ -193,23 +196,23 @@ struct PlainLanes
 template <int W>
 struct VectorTypes;
 
-#define QUORL_VECTOR_TYPES(w, ...)                                             \
-    template <>                                                                \
-    struct VectorTypes<w>                                                      \
-    {                                                                          \
-        typedef double Vector __attribute__ ((vector_size (8 * w)));           \
-        typedef int64_t Bits __attribute__ ((vector_size (8 * w)));            \
-        typedef int32_t Whole __attribute__ ((vector_size (4 * w)));           \
-        static Vector splat (double x) { return Vector { __VA_ARGS__ }; }      \
-    };
+ #define QUORL_VECTOR_TYPES(w, ...)                                  \
+  template <>                                                        \
+  struct VectorTypes<w>                                              \
+  {                                                                  \
+   typedef double Vector __attribute__ ((vector_size (8 * w)));      \
+   typedef int64_t Bits __attribute__ ((vector_size (8 * w)));       \
+   typedef int32_t Whole __attribute__ ((vector_size (4 * w)));      \
+   static Vector splat (double x) { return Vector { __VA_ARGS__ }; } \
+  };
 QUORL_VECTOR_TYPES (2, x, x)
-    #if defined(__AVX__)
+ #if defined(__AVX__)
 QUORL_VECTOR_TYPES (4, x, x, x, x)
-    #endif
-    #if defined(__AVX512F__)
+ #endif
+ #if defined(__AVX512F__)
 QUORL_VECTOR_TYPES (8, x, x, x, x, x, x, x, x)
-    #endif
-#undef QUORL_VECTOR_TYPES
+ #endif
+ #undef QUORL_VECTOR_TYPES
 
 template <int W>
 struct VectorMask
@@ -219,20 +222,20 @@ struct VectorMask
 
     friend VectorMask operator| (VectorMask a, VectorMask b) { return { a.lane | b.lane }; }
     friend VectorMask operator& (VectorMask a, VectorMask b) { return { a.lane & b.lane }; }
-    friend VectorMask operator~ (VectorMask a) { return { ~a.lane }; }
+    friend VectorMask operator~(VectorMask a) { return { ~a.lane }; }
     unsigned bits() const
     {
         if constexpr (W == 2)
             return static_cast<unsigned> (_mm_movemask_pd (reinterpret_cast<__m128d> (lane)));
-    #if defined(__AVX__)
+ #if defined(__AVX__)
         else if constexpr (W == 4)
             return static_cast<unsigned> (_mm256_movemask_pd (reinterpret_cast<__m256d> (lane)));
-    #endif
-    #if defined(__AVX512F__)
+ #endif
+ #if defined(__AVX512F__)
         else if constexpr (W == 8)
-            return static_cast<unsigned> (_mm512_test_epi64_mask (reinterpret_cast<__m512i> (lane),
-                                                                  reinterpret_cast<__m512i> (lane)));
-    #endif
+            return static_cast<unsigned> (
+                _mm512_test_epi64_mask (reinterpret_cast<__m512i> (lane), reinterpret_cast<__m512i> (lane)));
+ #endif
         else
         {
             unsigned b = 0;
@@ -307,12 +310,12 @@ struct VectorLanes
     }
     friend void truncateTo (VectorLanes x, int32_t* out)
     {
-        const Whole w = __builtin_convertvector (x.lane, Whole);
+        const Whole w = __builtin_convertvector(x.lane, Whole);
         std::memcpy (out, &w, sizeof w);
     }
     friend VectorLanes truncated (VectorLanes x)
     {
-        return { __builtin_convertvector (__builtin_convertvector (x.lane, Whole), Vector) };
+        return { __builtin_convertvector(__builtin_convertvector(x.lane, Whole), Vector) };
     }
 };
 

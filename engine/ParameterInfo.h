@@ -41,12 +41,12 @@ enum class ParameterCurve
 struct ParameterInfo
 {
     ReverbParam engineIndex;
-    const char* id;    // compared exactly (case-sensitive)
-    const char* name;  // the host's and the editor's label
-    const char* unit;  // shown after the value, one space between
-    float start;       // range ends, single precision; the engine widens them to double
+    const char* id; // compared exactly (case-sensitive)
+    const char* name; // the host's and the editor's label
+    const char* unit; // shown after the value, one space between
+    float start; // range ends, single precision; the engine widens them to double
     float end;
-    double defaultValue;  // the engine's default; the processor's is its nearest float
+    double defaultValue; // the engine's default; the processor's is its nearest float
     ParameterCurve curve;
 };
 

@@ -33,9 +33,9 @@ constexpr double reverbNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double reverbPosInf = std::numeric_limits<double>::infinity();
 constexpr double reverbNegInf = -std::numeric_limits<double>::infinity();
 
-static_assert (__builtin_bit_cast (uint64_t, reverbNaN) == 0x7ff8000000000000ull);
-static_assert (__builtin_bit_cast (uint64_t, reverbPosInf) == 0x7ff0000000000000ull);
-static_assert (__builtin_bit_cast (uint64_t, reverbNegInf) == 0xfff0000000000000ull);
+static_assert (__builtin_bit_cast(uint64_t, reverbNaN) == 0x7ff8000000000000ull);
+static_assert (__builtin_bit_cast(uint64_t, reverbPosInf) == 0x7ff0000000000000ull);
+static_assert (__builtin_bit_cast(uint64_t, reverbNegInf) == 0xfff0000000000000ull);
 
 // ---- Delay set-up ----------------------------------------------------------------------------
 

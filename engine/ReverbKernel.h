@@ -97,10 +97,18 @@ struct KernelConstants
     static constexpr int ringStartOf (int k) { return (k < 8 ? 2 * k : 2 * (k - 8) + 1) * kFdnRingLength; }
 
     explicit KernelConstants (const ReverbState& s)
-        : driveGain (s.driveGain), earlyGain (s.earlyGain), tailGain (s.tailGain), mix (s.mix), dryGain (1.0 - s.mix),
-          modDepth (s.modDepth), wStep (s.modFreqHz * 6.283185307179586 / s.fs),
-          lateDelay (static_cast<int> (s.lateSamples)), lpfCoef (L::broadcast (s.lpfCoef)),
-          lpfKeep (L::broadcast (1.0 - s.lpfCoef)), damp (L::broadcast (s.damp)), undamped (L::broadcast (1.0 - s.damp))
+        : driveGain (s.driveGain),
+          earlyGain (s.earlyGain),
+          tailGain (s.tailGain),
+          mix (s.mix),
+          dryGain (1.0 - s.mix),
+          modDepth (s.modDepth),
+          wStep (s.modFreqHz * 6.283185307179586 / s.fs),
+          lateDelay (static_cast<int> (s.lateSamples)),
+          lpfCoef (L::broadcast (s.lpfCoef)),
+          lpfKeep (L::broadcast (1.0 - s.lpfCoef)),
+          damp (L::broadcast (s.damp)),
+          undamped (L::broadcast (1.0 - s.damp))
     {
         for (int k = 0; k < 8; ++k)
         {
@@ -182,23 +190,36 @@ inline void sinCosReduced (L w, L& sinR, L& cosR, int32_t* quadrant)
     const L z = r * r;
     const auto c = [] (double v) { return L::broadcast (v); };
     const L sinTail = c (-1.0 / 6.0)
-                      + z * (c (1.0 / 120.0)
-                      + z * (c (-1.0 / 5040.0)
-                      + z * (c (1.0 / 362880.0)
-                      + z * (c (-1.0 / 39916800.0)
-                      + z * (c (1.0 / 6227020800.0)
-                      + z * (c (-1.0 / 1307674368000.0)
-                      + z * c (1.0 / 355687428096000.0)))))));
+                      + z
+                            * (c (1.0 / 120.0)
+                               + z
+                                     * (c (-1.0 / 5040.0)
+                                        + z
+                                              * (c (1.0 / 362880.0)
+                                                 + z
+                                                       * (c (-1.0 / 39916800.0)
+                                                          + z
+                                                                * (c (1.0 / 6227020800.0)
+                                                                   + z
+                                                                         * (c (-1.0 / 1307674368000.0)
+                                                                            + z * c (1.0 / 355687428096000.0)))))));
     sinR = r + r * z * sinTail;
     cosR = c (1.0)
-           + z * (c (-0.5)
-           + z * (c (1.0 / 24.0)
-           + z * (c (-1.0 / 720.0)
-           + z * (c (1.0 / 40320.0)
-           + z * (c (-1.0 / 3628800.0)
-           + z * (c (1.0 / 479001600.0)
-           + z * (c (-1.0 / 87178291200.0)
-           + z * c (1.0 / 20922789888000.0))))))));
+           + z
+                 * (c (-0.5)
+                    + z
+                          * (c (1.0 / 24.0)
+                             + z
+                                   * (c (-1.0 / 720.0)
+                                      + z
+                                            * (c (1.0 / 40320.0)
+                                               + z
+                                                     * (c (-1.0 / 3628800.0)
+                                                        + z
+                                                              * (c (1.0 / 479001600.0)
+                                                                 + z
+                                                                       * (c (-1.0 / 87178291200.0)
+                                                                          + z * c (1.0 / 20922789888000.0))))))));
     for (unsigned far = greaterThan (abs (w), c (67108864.0)).bits(); far != 0; far &= far - 1)
     {
         const int l = __builtin_ctz (far);
@@ -221,7 +242,8 @@ inline void sinCosReduced (L w, L& sinR, L& cosR, int32_t* quadrant)
 // |x' - n| (n the whole number nearest x') with 0.5 - tolerance: the lanes at or above it lie
 // within the tolerance of a rounding boundary.
 template <typename L>
-inline void modulationThreshold (const KernelConstants<L>& c, double largestW, L (&threshold)[KernelConstants<L>::groups])
+inline void modulationThreshold (const KernelConstants<L>& c, double largestW,
+                                 L (&threshold)[KernelConstants<L>::groups])
 {
     const L slack = L::broadcast (4.0 * (2.3e-14 + 1.2e-16 * (std::fabs (largestW) + 8.0)));
     for (int g = 0; g < c.groups; ++g)
@@ -234,8 +256,9 @@ inline void modulationThreshold (const KernelConstants<L>& c, double largestW, L
 // the position of line k's read (fdnDelay's order) in the sixteen rings laid end to end. Returns a
 // bit for each line whose total delay is 0.
 template <typename L>
-inline unsigned lineReads (const ReverbState& s, const KernelConstants<L>& c, const L (&threshold)[KernelConstants<L>::groups],
-                           double w, double sinOfW, double cosOfW, int fdnIndex, int32_t (&at)[16])
+inline unsigned lineReads (const ReverbState& s, const KernelConstants<L>& c,
+                           const L (&threshold)[KernelConstants<L>::groups], double w, double sinOfW, double cosOfW,
+                           int fdnIndex, int32_t (&at)[16])
 {
     constexpr int W = L::width;
     const L sinW = L::broadcast (sinOfW);
@@ -446,8 +469,9 @@ void processLanes (ReverbState& s, const double* x, double* y, int32_t n)
             for (int i = 0; i < len; i += W)
             {
                 const Mask inStep = lessThan (lanePosition, L::broadcast (static_cast<double> (len - i)));
-                const L t = lateWraps ? loadRun<L> (s.lateLine[ch], advance (lateStart, i, kFdnRingLength), kFdnRingLength)
-                                      : L::load (s.lateLine[ch] + lateStart + i);
+                const L t = lateWraps
+                                ? loadRun<L> (s.lateLine[ch], advance (lateStart, i, kFdnRingLength), kFdnRingLength)
+                                : L::load (s.lateLine[ch] + lateStart + i);
                 const L tail = L::broadcast (1.5) * t - L::broadcast (0.5) * cubeLanes (t, inStep);
                 const L out = (tail * L::broadcast (c.tailGain) + L::broadcast (c.earlyGain) * L::load (early[ch] + i))
                                   * L::broadcast (c.mix)

@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-void initNonFinite()
-{
-}
+void initNonFinite() {}
 
 bool isNaNValue (double x)
 {

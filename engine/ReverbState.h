@@ -41,48 +41,48 @@ constexpr double kMaxSampleRate = 768000.0;
 // working storage (tests/engine compares everything before blockIn bit for bit).
 struct ReverbState
 {
-    double fs;            // sample rate, Hz
-    double tPreMs;        // early (pre-)delay, ms
-    double preSamples;    // tPreMs in samples
-    double t60;           // reverb time, s
-    double mixPct;        // wet share, %
-    double earlyDb;       // early-reflection level, dB
-    double tailDb;        // tail level, dB
-    double lpfHz;         // damping low-pass cut-off, Hz
-    double damp;          // share of the low-passed signal in the feedback, 0..1
-    double tLateMs;       // late delay, ms
-    double mix;           // mixPct / 100
-    bool bypass;          // pass-through
-    double modFreqHz;     // LFO rate, Hz
-    double phaseDeg[16];  // LFO phase of each network line, degrees
-    double modDepthPct;   // modulation depth, %
-    double modDepth;      // modDepthPct / 100
-    double driveDb;       // input drive, dB
-    double driveGain;     // linear input drive
+    double fs; // sample rate, Hz
+    double tPreMs; // early (pre-)delay, ms
+    double preSamples; // tPreMs in samples
+    double t60; // reverb time, s
+    double mixPct; // wet share, %
+    double earlyDb; // early-reflection level, dB
+    double tailDb; // tail level, dB
+    double lpfHz; // damping low-pass cut-off, Hz
+    double damp; // share of the low-passed signal in the feedback, 0..1
+    double tLateMs; // late delay, ms
+    double mix; // mixPct / 100
+    bool bypass; // pass-through
+    double modFreqHz; // LFO rate, Hz
+    double phaseDeg[16]; // LFO phase of each network line, degrees
+    double modDepthPct; // modulation depth, %
+    double modDepth; // modDepthPct / 100
+    double driveDb; // input drive, dB
+    double driveGain; // linear input drive
 
-    double preLine[2][kPreRingLength];             // pre-delay rings: left, right
-    double fdnLine[kNumFdnRings][kFdnRingLength];  // ring 2j: left line j, ring 2j + 1: right line j
-    double lateLine[2][kFdnRingLength];            // late rings: left, right
+    double preLine[2][kPreRingLength]; // pre-delay rings: left, right
+    double fdnLine[kNumFdnRings][kFdnRingLength]; // ring 2j: left line j, ring 2j + 1: right line j
+    double lateLine[2][kFdnRingLength]; // late rings: left, right
 
-    double erTapR[8];     // right early taps, samples
-    double erTapL[8];     // left early taps, samples
-    double fdnDelay[16];  // line delays, samples: 0..7 left lines, 8..15 right lines
-    double lateSamples;   // tLateMs in samples
+    double erTapR[8]; // right early taps, samples
+    double erTapL[8]; // left early taps, samples
+    double fdnDelay[16]; // line delays, samples: 0..7 left lines, 8..15 right lines
+    double lateSamples; // tLateMs in samples
     double erGainL[8];
     double erGainR[8];
-    double fdnIndex;      // write position of the network and late rings
-    double preIndex;      // write position of the pre-delay rings
-    double fdnGain[16];   // feedback gain of each line, order of fdnDelay
-    double mix8[64];      // 8 x 8 Hadamard matrix, column after column
+    double fdnIndex; // write position of the network and late rings
+    double preIndex; // write position of the pre-delay rings
+    double fdnGain[16]; // feedback gain of each line, order of fdnDelay
+    double mix8[64]; // 8 x 8 Hadamard matrix, column after column
     double inGain[8];
     double outGain[8];
-    double lpfState[16];  // damping filter state: 0..7 left lines, 8..15 right lines
+    double lpfState[16]; // damping filter state: 0..7 left lines, 8..15 right lines
     double lpfCoef;
     double earlyGain;
     double tailGain;
-    double lfoCount;      // samples processed while not bypassed
-    double pendingFs;     // rate for the next reset
-    bool initialised;     // the defaults have been loaded
+    double lfoCount; // samples processed while not bypassed
+    double pendingFs; // rate for the next reset
+    bool initialised; // the defaults have been loaded
 
     // sin and cos of each line's phase in radians, kept with phaseDeg by the coefficient update;
     // the processing forms each line's modulation from them and one sin and cos of the LFO angle.

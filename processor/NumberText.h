@@ -9,7 +9,7 @@
 struct ExponentDigits
 {
     size_t begin; // the first digit, after any sign
-    size_t end;   // one past the last digit
+    size_t end; // one past the last digit
 };
 
 // The first exponent in `text` (an 'e' or 'E' after a digit or a point) that is that long.

@@ -113,7 +113,7 @@ struct ParameterMapping
     float formulaTo0To1 (float value) const
     {
         const auto proportion = curve == ParameterCurve::logarithmic ? logRangeTo0To1 (start, end, value)
-                                                                      : (value - start) / (end - start);
+                                                                     : (value - start) / (end - start);
         return juce::jlimit (0.0f, 1.0f, proportion);
     }
 

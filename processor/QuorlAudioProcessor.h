@@ -78,7 +78,7 @@ private:
     ParameterQueue parameterChanges;
     onParamChangeListener paramListener { parameterChanges };
     juce::AudioProcessorValueTreeState parameters;
-    StateSnapshot savedState;      // follows parameters.state; declared after it, destroyed before it
+    StateSnapshot savedState; // follows parameters.state; declared after it, destroyed before it
     juce::CriticalSection restoreLock;
 
     // The float overload's conversion to double, one slice at a time.

@@ -134,10 +134,7 @@ private:
 
     static bool isDigit (char c) noexcept { return c >= '0' && c <= '9'; }
 
-    static bool isHexDigit (char c) noexcept
-    {
-        return isDigit (c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-    }
+    static bool isHexDigit (char c) noexcept { return isDigit (c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
     static char lower (char c) noexcept { return (c >= 'A' && c <= 'Z') ? static_cast<char> (c - 'A' + 'a') : c; }
 

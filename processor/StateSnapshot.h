@@ -61,8 +61,8 @@ public:
     juce::String getType() const;
 
 private:
-    void mirrorTree();    // under lock, inside a tree callback
-    void rebuildChunk();  // under lock
+    void mirrorTree(); // under lock, inside a tree callback
+    void rebuildChunk(); // under lock
 
     void valueTreePropertyChanged (juce::ValueTree&, const juce::Identifier&) override;
     void valueTreeChildAdded (juce::ValueTree&, juce::ValueTree&) override { structureChanged(); }
@@ -76,15 +76,15 @@ private:
     juce::ValueTree* tree = nullptr;
 
     juce::CriticalSection lock;
-    juce::ValueTree mirror;                               // under lock
+    juce::ValueTree mirror; // under lock
     std::vector<std::pair<int, juce::ValueTree>> heldBack; // under lock
-    std::vector<bool> omitValue;                          // under lock; per child of the mirror
-    std::optional<Layout> pendingRestore;                 // under lock
-    bool firstTickPassed = false;                         // under lock
+    std::vector<bool> omitValue; // under lock; per child of the mirror
+    std::optional<Layout> pendingRestore; // under lock
+    bool firstTickPassed = false; // under lock
 
     juce::CriticalSection chunkLock;
     juce::MemoryBlock chunk; // under chunkLock
-    juce::String type;       // under chunkLock
+    juce::String type; // under chunkLock
 
     JUCE_DECLARE_NON_COPYABLE (StateSnapshot)
 };

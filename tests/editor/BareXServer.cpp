@@ -2,10 +2,10 @@
 
 #if QUORL_X11
 
-#include <X11/Xlib.h>
+ #include <X11/Xlib.h>
 
-#include <cstdlib>
-#include <initializer_list>
+ #include <cstdlib>
+ #include <initializer_list>
 
 void prepareBareXServer()
 {

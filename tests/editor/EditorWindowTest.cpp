@@ -247,12 +247,13 @@ TEST_F (EditorWindowTest, OpensAtItsSizeAndShowsTheLayout)
     shot->writePng (QUORL_SCREENSHOT_DIR "/editor-window.png");
 
     // Background: the top band, the empty cells, the right and bottom margins.
-    for (const auto& [x, y] : { std::pair { 5, 5 }, { 555, 60 }, { 170, 370 }, { 280, 600 }, { 390, 600 }, { 555, 720 } })
+    for (const auto& [x, y] :
+         { std::pair { 5, 5 }, { 555, 60 }, { 170, 370 }, { 280, 600 }, { 390, 600 }, { 555, 720 } })
         EXPECT_EQ (shot->at (x, y), background) << x << ", " << y;
 
     // Each knob's cap at the centre of its frame, (50, 65) of its cell: light grey (208, 209, 210).
-    for (const auto& [x, y] : { std::pair { 10, 70 }, { 120, 70 }, { 450, 70 }, { 10, 295 }, { 230, 295 }, { 10, 520 },
-                                { 120, 520 } })
+    for (const auto& [x, y] :
+         { std::pair { 10, 70 }, { 120, 70 }, { 450, 70 }, { 10, 295 }, { 230, 295 }, { 10, 520 }, { 120, 520 } })
         EXPECT_EQ (shot->at (x + 50, y + 65), 0xd0d1d2u) << x << ", " << y;
 
     // The rocker's lever (frame 0, pointing down) below its bezel, in the switch at (480, 550).

@@ -126,7 +126,8 @@ TEST (EmbeddedResources, KnobFramesDifferOnlyAroundThePointer)
 
                 if (r < 16.0 || r > 39.0)
                 {
-                    ASSERT_EQ (strip.getPixelAt (x, 100 * k + y), strip.getPixelAt (x, y)) << k << ": " << x << ", " << y;
+                    ASSERT_EQ (strip.getPixelAt (x, 100 * k + y), strip.getPixelAt (x, y))
+                        << k << ": " << x << ", " << y;
                 }
             }
         }

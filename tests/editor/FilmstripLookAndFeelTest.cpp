@@ -115,7 +115,7 @@ TEST (FilmstripLookAndFeel, CentresTheFrameUnscaledWithTruncatedHalving)
     };
 
     const Case cases[] = {
-        { { 0, 0, 100, 130 }, { 0, 15, 100, 100 } },  // the rotary area above a 20-pixel value box
+        { { 0, 0, 100, 130 }, { 0, 15, 100, 100 } }, // the rotary area above a 20-pixel value box
         { { 10, 10, 97, 100 }, { 9, 10, 100, 100 } }, // -3 halves to -1, not -2
         { { 5, 5, 120, 120 }, { 15, 15, 100, 100 } }, // margin around the frame
     };
@@ -158,10 +158,10 @@ TEST (FilmstripLookAndFeel, BarAndMultiValueSlidersAreTheBaseDrawings)
     auto lookAndFeel = makeLookAndFeel (indexedStrip (4, 4, 100, true), 4, 4);
     juce::LookAndFeel_V4 base;
 
-    const juce::Slider::SliderStyle styles[] = { juce::Slider::LinearBar, juce::Slider::LinearBarVertical,
-                                                 juce::Slider::TwoValueHorizontal, juce::Slider::TwoValueVertical,
-                                                 juce::Slider::ThreeValueHorizontal,
-                                                 juce::Slider::ThreeValueVertical };
+    const juce::Slider::SliderStyle styles[] = {
+        juce::Slider::LinearBar,        juce::Slider::LinearBarVertical,    juce::Slider::TwoValueHorizontal,
+        juce::Slider::TwoValueVertical, juce::Slider::ThreeValueHorizontal, juce::Slider::ThreeValueVertical
+    };
 
     for (const auto style : styles)
     {

@@ -103,7 +103,10 @@ juce::MemoryBlock rgbaScanlines (int width, int height, juce::uint8 filter = 0)
     return s.getMemoryBlock();
 }
 
-juce::MemoryBlock smallRgba() { return PngBuilder().header (3, 2, 8, 6).imageData (rgbaScanlines (3, 2)).end().bytes(); }
+juce::MemoryBlock smallRgba()
+{
+    return PngBuilder().header (3, 2, 8, 6).imageData (rgbaScanlines (3, 2)).end().bytes();
+}
 
 // Decodes through the look-and-feel, as the editor does; a block is decoded at most once per address.
 juce::Image decodeOnce (juce::MemoryBlock block)
@@ -163,11 +166,10 @@ TEST (PngDataCheck, AcceptsValidLayoutsAndTheLoaderDecodesThem)
           4, 4 },
         { "interlaced", PngBuilder().header (3, 2, 8, 6, 1).imageData (interlacedRows).end().bytes(), 3, 2 },
         { "the knob filmstrip",
-          juce::MemoryBlock (QuorlBinaryData::knob_filmstrip_png, (size_t) QuorlBinaryData::knob_filmstrip_pngSize), 100,
-          10100 },
+          juce::MemoryBlock (QuorlBinaryData::knob_filmstrip_png, (size_t) QuorlBinaryData::knob_filmstrip_pngSize),
+          100, 10100 },
         { "the rocker filmstrip",
-          juce::MemoryBlock (QuorlBinaryData::rocker_filmstrip_png,
-                             (size_t) QuorlBinaryData::rocker_filmstrip_pngSize),
+          juce::MemoryBlock (QuorlBinaryData::rocker_filmstrip_png, (size_t) QuorlBinaryData::rocker_filmstrip_pngSize),
           40, 180 },
     };
 
@@ -198,11 +200,13 @@ TEST (PngDataCheck, RefusesDamagedFilesThatWouldStopTheReader)
 
     const Case cases[] = {
         { "signature damaged after PNG", [&] { return withByte (smallRgba(), 4, 0x0a); } },
-        { "no IHDR first",
-          [] { return PngBuilder().chunk ("tEXt", juce::MemoryBlock ("a\0b", 3)).end().bytes(); } },
-        { "zero width", [] { return PngBuilder().header (0, 2, 8, 6).imageData (rgbaScanlines (0, 2)).end().bytes(); } },
-        { "bit depth 3", [] { return PngBuilder().header (3, 2, 3, 0).imageData (rgbaScanlines (3, 2)).end().bytes(); } },
-        { "colour type 5", [] { return PngBuilder().header (3, 2, 8, 5).imageData (rgbaScanlines (3, 2)).end().bytes(); } },
+        { "no IHDR first", [] { return PngBuilder().chunk ("tEXt", juce::MemoryBlock ("a\0b", 3)).end().bytes(); } },
+        { "zero width",
+          [] { return PngBuilder().header (0, 2, 8, 6).imageData (rgbaScanlines (0, 2)).end().bytes(); } },
+        { "bit depth 3",
+          [] { return PngBuilder().header (3, 2, 3, 0).imageData (rgbaScanlines (3, 2)).end().bytes(); } },
+        { "colour type 5",
+          [] { return PngBuilder().header (3, 2, 8, 5).imageData (rgbaScanlines (3, 2)).end().bytes(); } },
         { "more pixels than allowed",
           [] { return PngBuilder().header (5000, 5000, 8, 6).imageData (rgbaScanlines (1, 1)).end().bytes(); } },
         { "filter type 5",
@@ -210,17 +214,14 @@ TEST (PngDataCheck, RefusesDamagedFilesThatWouldStopTheReader)
         { "too little image data",
           [] { return PngBuilder().header (3, 2, 8, 6).imageData (rgbaScanlines (3, 1)).end().bytes(); } },
         { "image data that does not inflate",
-          [] { return PngBuilder().header (3, 2, 8, 6).chunk ("IDAT", juce::MemoryBlock ("garbage!", 8)).end().bytes(); } },
+          [] {
+              return PngBuilder().header (3, 2, 8, 6).chunk ("IDAT", juce::MemoryBlock ("garbage!", 8)).end().bytes();
+          } },
         { "palette image without PLTE",
           [] { return PngBuilder().header (1, 1, 8, 3).imageData (juce::MemoryBlock ("\0\0", 2)).end().bytes(); } },
         { "unknown critical chunk",
           [] {
-              return PngBuilder()
-                  .header (3, 2, 8, 6)
-                  .chunk ("ABCD", {})
-                  .imageData (rgbaScanlines (3, 2))
-                  .end()
-                  .bytes();
+              return PngBuilder().header (3, 2, 8, 6).chunk ("ABCD", {}).imageData (rgbaScanlines (3, 2)).end().bytes();
           } },
         { "no IEND", [] { return PngBuilder().header (3, 2, 8, 6).imageData (rgbaScanlines (3, 2)).bytes(); } },
         { "no image data", [] { return PngBuilder().header (3, 2, 8, 6).end().bytes(); } },

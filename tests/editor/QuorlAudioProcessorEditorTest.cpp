@@ -35,7 +35,7 @@ struct Cell
     juce::Rectangle<int> control, label;
     bool logarithmic;
     const char* defaultText; // the value box at the parameter's default
-    int defaultFrame;        // the filmstrip frame shown at the default
+    int defaultFrame; // the filmstrip frame shown at the default
 };
 
 // In creation order.
@@ -64,7 +64,10 @@ struct EditorTest : ::testing::Test
     SliderKnob& knob (int index) { return dynamic_cast<SliderKnob&> (*quorlEditor().getWidgets()[index]); }
     ToggleRocker& rocker() { return dynamic_cast<ToggleRocker&> (*quorlEditor().getWidgets()[9]); }
 
-    static juce::Label& valueBoxOf (juce::Slider& slider) { return dynamic_cast<juce::Label&> (*slider.getChildComponent (0)); }
+    static juce::Label& valueBoxOf (juce::Slider& slider)
+    {
+        return dynamic_cast<juce::Label&> (*slider.getChildComponent (0));
+    }
 
     // The frame of a filmstrip that a control shows, found by comparing its picture with every frame
     // drawn at its place (x, y) in the control.
@@ -247,15 +250,17 @@ TEST_F (EditorTest, ParameterChangesFromTheHostShowInTheKnobs)
     EXPECT_EQ (knobFrame (0), 100);
 
     // From another thread: applied on the message thread.
-    std::thread host ([this] {
-        setUserValue (processor, "tPre", 100.0f);
-        setUserValue (processor, "bypass", 1.0f);
-    });
+    std::thread host (
+        [this]
+        {
+            setUserValue (processor, "tPre", 100.0f);
+            setUserValue (processor, "bypass", 1.0f);
+        });
     host.join();
 
-    EXPECT_TRUE (runMessagesUntil ([this] { return valueBoxOf (knob (1).slider).getText() == "100.000 ms"
-                                                   && rocker().button.getToggleState(); },
-                                   5000));
+    EXPECT_TRUE (runMessagesUntil (
+        [this] { return valueBoxOf (knob (1).slider).getText() == "100.000 ms" && rocker().button.getToggleState(); },
+        5000));
     EXPECT_EQ (knobFrame (1), 50);
     EXPECT_EQ (rockerFrame(), 1);
 }

@@ -12,8 +12,8 @@ struct SliderKnobTest : ::testing::Test
 {
     TestProcessor processor { makeTestLayout() };
     juce::Component parent;
-    FilmstripLookAndFeel knobLookAndFeel { QuorlBinaryData::knob_filmstrip_png,
-                                           QuorlBinaryData::knob_filmstrip_pngSize, 100, 100 };
+    FilmstripLookAndFeel knobLookAndFeel { QuorlBinaryData::knob_filmstrip_png, QuorlBinaryData::knob_filmstrip_pngSize,
+                                           100, 100 };
 
     SliderKnobTest() { parent.setSize (400, 400); }
 
@@ -146,10 +146,10 @@ TEST_F (SliderKnobTest, OptionWordsMatchExactlyOrFallBack)
     };
 
     const LabelCase labelCases[] = {
-        { "above", juce::Justification::centredTop },     { "below", juce::Justification::centredBottom },
-        { "left", juce::Justification::centredLeft },     { "right", juce::Justification::centredRight },
-        { "Above", juce::Justification::centredLeft },    { "", juce::Justification::centredLeft },
-        { "above ", juce::Justification::centredLeft },   { "middle", juce::Justification::centredLeft },
+        { "above", juce::Justification::centredTop },   { "below", juce::Justification::centredBottom },
+        { "left", juce::Justification::centredLeft },   { "right", juce::Justification::centredRight },
+        { "Above", juce::Justification::centredLeft },  { "", juce::Justification::centredLeft },
+        { "above ", juce::Justification::centredLeft }, { "middle", juce::Justification::centredLeft },
     };
 
     for (const auto& c : labelCases)

@@ -27,8 +27,8 @@ struct TesselLookAndFeelTest : ::testing::Test
         juce::Component component;
         auto image = blankImage (40, 40);
         juce::Graphics g (image);
-        lookAndFeel.drawTickBox (g, component, box.getX(), box.getY(), box.getWidth(), box.getHeight(), ticked,
-                                 enabled, false, false);
+        lookAndFeel.drawTickBox (g, component, box.getX(), box.getY(), box.getWidth(), box.getHeight(), ticked, enabled,
+                                 false, false);
         return image;
     }
 
@@ -83,12 +83,16 @@ TEST_F (TesselLookAndFeelTest, SetsItsPopupMenuAndComboBoxColours)
     };
 
     const Case cases[] = {
-        { juce::PopupMenu::backgroundColourId, 0xfff9f9f9 },  { juce::PopupMenu::textColourId, 0xff000000 },
+        { juce::PopupMenu::backgroundColourId, 0xfff9f9f9 },
+        { juce::PopupMenu::textColourId, 0xff000000 },
         { juce::PopupMenu::highlightedBackgroundColourId, 0xffa6dbff },
         { juce::PopupMenu::highlightedTextColourId, 0xff000000 },
-        { juce::PopupMenu::headerTextColourId, 0xff00ffff },  { juce::ComboBox::backgroundColourId, 0xfff5f5f5 },
-        { juce::ComboBox::textColourId, 0xff000000 },         { juce::ComboBox::outlineColourId, 0xff999999 },
-        { juce::ComboBox::buttonColourId, 0xff00ffff },       { juce::ComboBox::arrowColourId, 0xff000000 },
+        { juce::PopupMenu::headerTextColourId, 0xff00ffff },
+        { juce::ComboBox::backgroundColourId, 0xfff5f5f5 },
+        { juce::ComboBox::textColourId, 0xff000000 },
+        { juce::ComboBox::outlineColourId, 0xff999999 },
+        { juce::ComboBox::buttonColourId, 0xff00ffff },
+        { juce::ComboBox::arrowColourId, 0xff000000 },
         { juce::ComboBox::focusedOutlineColourId, 0xffff00ff },
     };
 
@@ -102,7 +106,7 @@ TEST_F (TesselLookAndFeelTest, ToggleButtonPlacesTickBoxAndTextByItsHeight)
     {
         int height;
         juce::Rectangle<float> box; // the tick box
-        int textLeft;               // first column of the text area, which ends 2 short of the right edge
+        int textLeft; // first column of the text area, which ends 2 short of the right edge
     };
 
     const Case cases[] = {
@@ -210,8 +214,8 @@ TEST_F (TesselLookAndFeelTest, TickBoxIsAWhiteSquareWithAGreyOutlineAndABlackTic
 
 TEST_F (TesselLookAndFeelTest, TinyTickBoxShowsNoTick)
 {
-    for (const auto box : { juce::Rectangle<float> (5.0f, 5.0f, 4.0f, 20.0f),
-                            juce::Rectangle<float> (5.0f, 5.0f, 20.0f, 6.0f) })
+    for (const auto box :
+         { juce::Rectangle<float> (5.0f, 5.0f, 4.0f, 20.0f), juce::Rectangle<float> (5.0f, 5.0f, 20.0f, 6.0f) })
     {
         const auto ticked = drawTick (box, true);
         const auto unticked = drawTick (box, false);

@@ -12,8 +12,7 @@ juce::Image blankImage (int width, int height);
 // side by side, each frame filled opaquely with red = its index, green = 255 - index, blue 7.
 // Extra pixels (extraLength, along the strip) are filled with white. The bytes stay at their
 // address until the process ends, as the image cache, keyed by address, requires.
-const juce::MemoryBlock& indexedStrip (int frameWidth, int frameHeight, int frames, bool vertical,
-                                       int extraLength = 0);
+const juce::MemoryBlock& indexedStrip (int frameWidth, int frameHeight, int frames, bool vertical, int extraLength = 0);
 
 // The index of the frame drawn at (x, y) of an image painted from indexedStrip, or -1 where
 // nothing was drawn.

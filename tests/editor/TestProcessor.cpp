@@ -15,9 +15,8 @@ std::unique_ptr<juce::RangedAudioParameter> makeFloatParameter (const juce::Stri
                                                                 juce::NormalisableRange<float> range,
                                                                 float defaultValue)
 {
-    auto attributes = juce::AudioParameterFloatAttributes()
-                          .withLabel (unit)
-                          .withStringFromValueFunction ([] (float v, int) { return juce::String ((double) v, 3); });
+    auto attributes = juce::AudioParameterFloatAttributes().withLabel (unit).withStringFromValueFunction (
+        [] (float v, int) { return juce::String ((double) v, 3); });
     return std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, range, defaultValue,
                                                         attributes);
 }

@@ -20,7 +20,8 @@ struct ToggleRockerTest : ::testing::Test
 
     ToggleRockerTest() { parent.setSize (600, 800); }
 
-    std::unique_ptr<ToggleRocker> make (const juce::String& paramID, juce::Rectangle<int> bounds = { 450, 520, 100, 150 },
+    std::unique_ptr<ToggleRocker> make (const juce::String& paramID,
+                                        juce::Rectangle<int> bounds = { 450, 520, 100, 150 },
                                         juce::StringArray stateLabels = { "In", "Out" },
                                         juce::LookAndFeel* lookAndFeel = nullptr)
     {
@@ -158,11 +159,8 @@ TEST_F (ToggleRockerTest, StartsFromTheRawValueWithOnFromHalf)
     };
 
     const Case cases[] = {
-        { "half", 0.5f, true },
-        { "half", 0.49f, false },
-        { "half", 1.0f, true },
-        { "bypass", 0.0f, false },
-        { "bypass", 1.0f, true },
+        { "half", 0.5f, true },    { "half", 0.49f, false }, { "half", 1.0f, true },
+        { "bypass", 0.0f, false }, { "bypass", 1.0f, true },
     };
 
     for (const auto& c : cases)

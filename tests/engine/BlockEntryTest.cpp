@@ -15,16 +15,18 @@ struct Block
     int32_t outRSize = -7;
 
     explicit Block (int32_t n, uint64_t seed = 1)
-        : inL (testNoise (static_cast<size_t> (n), seed)), inR (testNoise (static_cast<size_t> (n), seed + 1)),
-          outL (static_cast<size_t> (n), 99.0), outR (static_cast<size_t> (n), 99.0)
+        : inL (testNoise (static_cast<size_t> (n), seed)),
+          inR (testNoise (static_cast<size_t> (n), seed + 1)),
+          outL (static_cast<size_t> (n), 99.0),
+          outR (static_cast<size_t> (n), 99.0)
     {
     }
 
     void run (TestEngine& e, double frameSize)
     {
         auto n = static_cast<int32_t> (inL.size());
-        reverbProcessBlock (e.holder(), frameSize, inL.data(), &n, inR.data(), &n, outL.data(), &outLSize,
-                            outR.data(), &outRSize);
+        reverbProcessBlock (e.holder(), frameSize, inL.data(), &n, inR.data(), &n, outL.data(), &outLSize, outR.data(),
+                            &outRSize);
     }
 };
 } // namespace
@@ -40,8 +42,8 @@ TEST (BlockEntry, InPlaceGivesTheSameResultAsSeparateOutputs)
     auto n = int32_t { 1000 };
     int32_t sizeL = 0;
     int32_t sizeR = 0;
-    reverbProcessBlock (inPlace.holder(), 1000, b.inL.data(), &n, b.inR.data(), &n, b.inL.data(), &sizeL,
-                        b.inR.data(), &sizeR);
+    reverbProcessBlock (inPlace.holder(), 1000, b.inL.data(), &n, b.inR.data(), &n, b.inL.data(), &sizeL, b.inR.data(),
+                        &sizeR);
     EXPECT_EQ (sizeL, 1000);
     EXPECT_EQ (sizeR, 1000);
     EXPECT_EQ (b.inL, a.outL);
@@ -55,8 +57,14 @@ TEST (BlockEntry, FrameSizeDecidesHowManySamplesComeBack)
         int32_t n;
         double frameSize;
         int32_t handedBack;
-    } cases[] = { { 0, 0.0, 0 },  { 5, 0.0, 0 },  { 5, 0.5, 0 },  { 5, -3.0, 0 }, { 3, 2.9, 2 },
-                  { 3, 3.0, 3 },  { 3, std::numeric_limits<double>::quiet_NaN(), 0 }, { 3, 1e300, 3 } };
+    } cases[] = { { 0, 0.0, 0 },
+                  { 5, 0.0, 0 },
+                  { 5, 0.5, 0 },
+                  { 5, -3.0, 0 },
+                  { 3, 2.9, 2 },
+                  { 3, 3.0, 3 },
+                  { 3, std::numeric_limits<double>::quiet_NaN(), 0 },
+                  { 3, 1e300, 3 } };
     for (const auto& c : cases)
     {
         TestEngine e (48000.0);

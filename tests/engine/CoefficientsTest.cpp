@@ -52,10 +52,14 @@ TEST (Coefficients, DelaysInSamplesRoundUp)
         double ms;
         double samples;
     } cases[] = {
-        { 44100.0, kParamTPre, 25.0, 1103.0 },   { 44100.0, kParamTLate, 50.0, 2205.0 },
-        { 48000.0, kParamTPre, 0.01, 1.0 },      { 48000.0, kParamTPre, 0.0, 0.0 },
-        { 96000.0, kParamTLate, 200.0, 19200.0 }, { 192000.0, kParamTLate, 200.0, 38400.0 },
-        { 192000.0, kParamTPre, 200.0, 38400.0 }, { 384000.0, kParamTLate, 200.0, kMaxLateSamples },
+        { 44100.0, kParamTPre, 25.0, 1103.0 },
+        { 44100.0, kParamTLate, 50.0, 2205.0 },
+        { 48000.0, kParamTPre, 0.01, 1.0 },
+        { 48000.0, kParamTPre, 0.0, 0.0 },
+        { 96000.0, kParamTLate, 200.0, 19200.0 },
+        { 192000.0, kParamTLate, 200.0, 38400.0 },
+        { 192000.0, kParamTPre, 200.0, 38400.0 },
+        { 384000.0, kParamTLate, 200.0, kMaxLateSamples },
         { 384000.0, kParamTPre, 200.0, kMaxPreSamples },
     };
     for (const auto& c : cases)
@@ -71,8 +75,8 @@ TEST (Coefficients, PhaseTableIsFixed)
 {
     TestEngine e (44100.0);
     const double s = 51.42857142857143;
-    const double expected[16] = { 0,       s,       2 * s,   3 * s,   4 * s,   5 * s,   6 * s,   360,
-                                  360,     360 - s, 360 - 2 * s, 360 - 3 * s, 360 - 4 * s, 360 - 5 * s, 360 - 6 * s, 0 };
+    const double expected[16] = { 0,   s,       2 * s,       3 * s,       4 * s,       5 * s,       6 * s,       360,
+                                  360, 360 - s, 360 - 2 * s, 360 - 3 * s, 360 - 4 * s, 360 - 5 * s, 360 - 6 * s, 0 };
     for (int i = 0; i < 16; ++i)
         EXPECT_EQ (e.state().phaseDeg[i], expected[i]) << i;
     for (int i = 0; i < 8; ++i)
@@ -105,11 +109,16 @@ TEST (Coefficients, EveryIndexWritesItsField)
         double value;
         double ReverbState::*field;
     } cases[] = {
-        { kParamT60, 3.5, &ReverbState::t60 },          { kParamTPre, 10.0, &ReverbState::tPreMs },
-        { kParamTLate, 20.0, &ReverbState::tLateMs },   { kParamLpf, 1000.0, &ReverbState::lpfHz },
-        { kParamDamp, 0.5, &ReverbState::damp },        { kParamDrive, -3.0, &ReverbState::driveDb },
-        { kParamEarly, -20.0, &ReverbState::earlyDb },  { kParamTail, -6.0, &ReverbState::tailDb },
-        { kParamMix, 40.0, &ReverbState::mixPct },      { kParamModFreq, 0.5, &ReverbState::modFreqHz },
+        { kParamT60, 3.5, &ReverbState::t60 },
+        { kParamTPre, 10.0, &ReverbState::tPreMs },
+        { kParamTLate, 20.0, &ReverbState::tLateMs },
+        { kParamLpf, 1000.0, &ReverbState::lpfHz },
+        { kParamDamp, 0.5, &ReverbState::damp },
+        { kParamDrive, -3.0, &ReverbState::driveDb },
+        { kParamEarly, -20.0, &ReverbState::earlyDb },
+        { kParamTail, -6.0, &ReverbState::tailDb },
+        { kParamMix, 40.0, &ReverbState::mixPct },
+        { kParamModFreq, 0.5, &ReverbState::modFreqHz },
         { kParamModDepth, 50.0, &ReverbState::modDepthPct },
     };
     for (const auto& c : cases)
@@ -157,9 +166,12 @@ TEST (Coefficients, ValuesOutsideTheRangeNeverReachTheArithmetic)
         double stored;
         double ReverbState::*field;
     } clamps[] = {
-        { kParamT60, -1.0, double (0.1f), &ReverbState::t60 },     { kParamT60, 1e300, 4.0, &ReverbState::t60 },
-        { kParamTPre, -5.0, 0.0, &ReverbState::tPreMs },            { kParamLpf, -1.0, 20.0, &ReverbState::lpfHz },
-        { kParamDamp, 7.0, 1.0, &ReverbState::damp },               { kParamDrive, 400.0, 20.0, &ReverbState::driveDb },
+        { kParamT60, -1.0, double (0.1f), &ReverbState::t60 },
+        { kParamT60, 1e300, 4.0, &ReverbState::t60 },
+        { kParamTPre, -5.0, 0.0, &ReverbState::tPreMs },
+        { kParamLpf, -1.0, 20.0, &ReverbState::lpfHz },
+        { kParamDamp, 7.0, 1.0, &ReverbState::damp },
+        { kParamDrive, 400.0, 20.0, &ReverbState::driveDb },
         { kParamModDepth, 0.0, double (0.01f), &ReverbState::modDepthPct },
         { kParamModDepth, double (0.01f), double (0.01f), &ReverbState::modDepthPct },
         { kParamModFreq, double (0.1f), double (0.1f), &ReverbState::modFreqHz },
@@ -178,9 +190,9 @@ TEST (Coefficients, PowCheckedSpecialCases)
     {
         double a, b, result;
     } cases[] = {
-        { -1, inf, 1 }, { 2, inf, inf }, { 0.5, inf, 0 }, { 2, -inf, 0 }, { 0.5, -inf, inf }, { 1, -inf, 1 },
-        { -8, 2, 64 },  { -8, 3, -512 }, { 4, 0.5, 2 },   { 0, -1, inf }, { 5, 1, 5 },         { 4, -1, 0.25 },
-        { 7, 0, 1 },    { 7, -0.0, 1 },  { 10, -2, std::pow (10.0, -2.0) },
+        { -1, inf, 1 }, { 2, inf, inf }, { 0.5, inf, 0 }, { 2, -inf, 0 }, { 0.5, -inf, inf },
+        { 1, -inf, 1 }, { -8, 2, 64 },   { -8, 3, -512 }, { 4, 0.5, 2 },  { 0, -1, inf },
+        { 5, 1, 5 },    { 4, -1, 0.25 }, { 7, 0, 1 },     { 7, -0.0, 1 }, { 10, -2, std::pow (10.0, -2.0) },
     };
     for (const auto& c : cases)
         EXPECT_EQ (powChecked (c.a, c.b), c.result) << c.a << "^" << c.b;

@@ -18,17 +18,20 @@ struct DelayTable
 };
 
 const DelayTable delayTables[] = {
-    { 44100.0, 1336,
+    { 44100.0,
+      1336,
       { 260, 604, 1001, 1380, 1848, 2245, 2721, 3206 },
       { 269, 613, 1010, 1398, 1857, 2298, 2730, 3233 },
       { 657, 1028, 1460, 1901, 2306, 2783, 3259, 3762 },
       { 1028, 1460, 1901, 2306, 2783, 3259, 3762, 4264 } },
-    { 48000.0, 1438,
+    { 48000.0,
+      1438,
       { 283, 658, 1090, 1502, 2011, 2443, 2962, 3490 },
       { 293, 667, 1099, 1522, 2021, 2501, 2971, 3518 },
       { 715, 1118, 1589, 2069, 2510, 3029, 3547, 4094 },
       { 1118, 1589, 2069, 2510, 3029, 3547, 4094, 4642 } },
-    { 96000.0, 2668,
+    { 96000.0,
+      2668,
       { 566, 1315, 2179, 3005, 4022, 4886, 5923, 6979 },
       { 586, 1334, 2198, 3043, 4042, 5002, 5942, 7037 },
       { 1430, 2237, 3178, 4138, 5021, 6058, 7094, 8189 },
@@ -113,8 +116,10 @@ TEST (DelaySetup, RepeatedSetUpChangesOnlyTheDelays)
 // Rates the prime table cannot serve, and nonsense, keep the engine at its previous rate.
 TEST (DelaySetup, UnusableRatesKeepThePreviousDelays)
 {
-    const double rates[] = { 0.0, -48000.0, 3867.0, 8.0, std::numeric_limits<double>::quiet_NaN(),
-                             std::numeric_limits<double>::infinity(), 1.0e12 };
+    const double rates[] = {
+        0.0,   -48000.0, 3867.0, 8.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+        1.0e12
+    };
     for (double rate : rates)
     {
         TestEngine e (44100.0);
@@ -157,8 +162,11 @@ TEST (RoundHalfAway, RoundsHalvesAwayFromZero)
     {
         double in, out;
     } cases[] = {
-        { 2.5, 3.0 },   { -2.5, -3.0 }, { 1.5, 2.0 }, { 0.5, 1.0 },  { -0.5, -1.0 }, { 0.49999999999999994, 0.0 },
-        { 2.4, 2.0 },   { -2.6, -3.0 }, { 0.0, 0.0 }, { 4503599627370497.0, 4503599627370497.0 },
+        { 2.5, 3.0 },       { -2.5, -3.0 },
+        { 1.5, 2.0 },       { 0.5, 1.0 },
+        { -0.5, -1.0 },     { 0.49999999999999994, 0.0 },
+        { 2.4, 2.0 },       { -2.6, -3.0 },
+        { 0.0, 0.0 },       { 4503599627370497.0, 4503599627370497.0 },
         { -1e300, -1e300 },
     };
     for (const auto& c : cases)
@@ -175,8 +183,16 @@ TEST (IsqrtFloor, IsTheFloorOfTheSquareRoot)
     const struct
     {
         uint32_t in, out;
-    } cases[] = { { 0, 0 }, { 1, 1 }, { 2, 1 }, { 3, 1 }, { 4, 2 }, { 8, 2 }, { 9, 3 }, { 65535u * 65535u, 65535 },
-                  { 65535u * 65535u - 1, 65534 }, { 4294967295u, 65535 } };
+    } cases[] = { { 0, 0 },
+                  { 1, 1 },
+                  { 2, 1 },
+                  { 3, 1 },
+                  { 4, 2 },
+                  { 8, 2 },
+                  { 9, 3 },
+                  { 65535u * 65535u, 65535 },
+                  { 65535u * 65535u - 1, 65534 },
+                  { 4294967295u, 65535 } };
     for (const auto& c : cases)
         EXPECT_EQ (isqrtFloor (c.in), c.out) << c.in;
 

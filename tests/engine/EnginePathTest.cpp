@@ -43,7 +43,9 @@ TEST (EnginePath, RunsTheRequestedOrTheWidestPath)
     EXPECT_FALSE (reverbEnginePathAvailable ("plain"));
     if (wanted == nullptr)
     {
-        EXPECT_EQ (inUse, reverbEnginePathAvailable ("avx512") ? "avx512" : reverbEnginePathAvailable ("avx2") ? "avx2" : "sse2");
+        EXPECT_EQ (inUse, reverbEnginePathAvailable ("avx512") ? "avx512"
+                          : reverbEnginePathAvailable ("avx2") ? "avx2"
+                                                               : "sse2");
     }
 #endif
     EXPECT_FALSE (reverbEnginePathAvailable ("neon"));

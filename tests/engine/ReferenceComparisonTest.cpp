@@ -38,7 +38,9 @@ double randomValue (std::mt19937_64& rng, int32_t index)
 TEST (ReferenceComparison, RandomRendersMatchThePlainPathBitForBit)
 {
     std::mt19937_64 rng (20261227);
-    const double rates[] = { 3868.0, 8000.0, 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 384000.0 };
+    const double rates[] = {
+        3868.0, 8000.0, 22050.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 384000.0
+    };
     std::uniform_int_distribution<int> pickRate (0, static_cast<int> (std::size (rates)) - 1);
     std::uniform_int_distribution<int32_t> pickParam (0, kNumReverbParams - 1);
     std::uniform_real_distribution<double> unit (0.0, 1.0);
@@ -88,8 +90,10 @@ TEST (ReferenceComparison, RandomRendersMatchThePlainPathBitForBit)
             offset += static_cast<size_t> (n);
         }
 
-        ASSERT_EQ (std::memcmp (left.data(), expectL.data(), length * sizeof (double)), 0) << "run " << run << " at " << rate;
-        ASSERT_EQ (std::memcmp (right.data(), expectR.data(), length * sizeof (double)), 0) << "run " << run << " at " << rate;
+        ASSERT_EQ (std::memcmp (left.data(), expectL.data(), length * sizeof (double)), 0)
+            << "run " << run << " at " << rate;
+        ASSERT_EQ (std::memcmp (right.data(), expectR.data(), length * sizeof (double)), 0)
+            << "run " << run << " at " << rate;
         ASSERT_TRUE (sameRecord (fast.state(), plain.state())) << "run " << run;
     }
 }
@@ -101,7 +105,10 @@ TEST (ReferenceComparison, LargeLfoCountsMatchThePlainPath)
     const struct
     {
         double rate, modFreqHz, count;
-    } cases[] = { { 48000.0, 0.1, 1.0e6 }, { 44100.0, 3.0, 7.0e8 }, { 3868.0, 10.0, 2.0e10 }, { 192000.0, 10.0, 4.5e9 } };
+    } cases[] = { { 48000.0, 0.1, 1.0e6 },
+                  { 44100.0, 3.0, 7.0e8 },
+                  { 3868.0, 10.0, 2.0e10 },
+                  { 192000.0, 10.0, 4.5e9 } };
     for (const auto& c : cases)
     {
         TestEngine fast (c.rate);

@@ -114,8 +114,8 @@ void process (ReverbState& s, DoubleMatrix& in, DoubleMatrix& out, Reads reads)
             double d[16];
             for (int k = 0; k < 16; ++k)
             {
-                const double m = roundHalfAway (std::sin (s.phaseDeg[k] * 3.141592653589793 / 180.0 + w)
-                                                * s.fdnDelay[k] * s.modDepth);
+                const double m = roundHalfAway (std::sin (s.phaseDeg[k] * 3.141592653589793 / 180.0 + w) * s.fdnDelay[k]
+                                                * s.modDepth);
                 d[k] = s.fdnDelay[k] + m;
                 reads.network (d[k]);
             }

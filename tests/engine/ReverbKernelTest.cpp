@@ -63,7 +63,8 @@ TEST (ReverbKernel, SinCosPairStaysWithinItsBound)
         const double w[2] = { w0, w1 };
         for (int l = 0; l < 2; ++l)
         {
-            const double error = std::max (std::fabs (sinW[l] - std::sin (w[l])), std::fabs (cosW[l] - std::cos (w[l])));
+            const double error = std::max (std::fabs (sinW[l] - std::sin (w[l])),
+                                           std::fabs (cosW[l] - std::cos (w[l])));
             worst = std::max (worst, error);
             ASSERT_LE (error, bound) << std::hexfloat << w[l];
         }
@@ -127,16 +128,20 @@ void expectKernelMatchesReference()
         std::vector<double> x (2 * 4096), y (2 * 4096);
         for (size_t offset = 0; offset < length;)
         {
-            const auto n = static_cast<int32_t> (std::min<size_t> (static_cast<size_t> (pickBlock (rng)), length - offset));
-            std::copy (left.begin() + static_cast<long> (offset), left.begin() + static_cast<long> (offset) + n, x.begin());
-            std::copy (right.begin() + static_cast<long> (offset), right.begin() + static_cast<long> (offset) + n, x.begin() + n);
+            const auto n = static_cast<int32_t> (
+                std::min<size_t> (static_cast<size_t> (pickBlock (rng)), length - offset));
+            std::copy (left.begin() + static_cast<long> (offset), left.begin() + static_cast<long> (offset) + n,
+                       x.begin());
+            std::copy (right.begin() + static_cast<long> (offset), right.begin() + static_cast<long> (offset) + n,
+                       x.begin() + n);
             processLanes<L> (kernel.state(), x.data(), y.data(), n);
             std::copy (y.begin(), y.begin() + n, left.begin() + static_cast<long> (offset));
             std::copy (y.begin() + n, y.begin() + 2 * n, right.begin() + static_cast<long> (offset));
             offset += static_cast<size_t> (n);
         }
         ASSERT_EQ (std::memcmp (left.data(), expectL.data(), length * sizeof (double)), 0) << L::width << " " << c.rate;
-        ASSERT_EQ (std::memcmp (right.data(), expectR.data(), length * sizeof (double)), 0) << L::width << " " << c.rate;
+        ASSERT_EQ (std::memcmp (right.data(), expectR.data(), length * sizeof (double)), 0)
+            << L::width << " " << c.rate;
         ASSERT_EQ (std::memcmp (&kernel.state(), &plain.state(), offsetof (ReverbState, blockIn)), 0) << L::width;
     }
 }

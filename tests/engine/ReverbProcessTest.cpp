@@ -249,9 +249,9 @@ TEST (ReverbProcess, FullScaleNoiseAtExtremeSettingsStaysFinite)
     for (double rate : { 44100.0, 192000.0, 384000.0 })
     {
         TestEngine e (rate);
-        const double extreme[][2] = { { kParamT60, 4.0 },       { kParamDrive, 20.0 },     { kParamEarly, 0.0 },
-                                      { kParamTail, 0.0 },       { kParamDamp, 0.0 },       { kParamLpf, 20000.0 },
-                                      { kParamModDepth, 100.0 }, { kParamModFreq, 10.0 },   { kParamTPre, 200.0 },
+        const double extreme[][2] = { { kParamT60, 4.0 },        { kParamDrive, 20.0 },   { kParamEarly, 0.0 },
+                                      { kParamTail, 0.0 },       { kParamDamp, 0.0 },     { kParamLpf, 20000.0 },
+                                      { kParamModDepth, 100.0 }, { kParamModFreq, 10.0 }, { kParamTPre, 200.0 },
                                       { kParamTLate, 200.0 } };
         for (const auto& p : extreme)
             reverbSetParameter (e.holder(), static_cast<int32_t> (p[0]), p[1]);
@@ -273,5 +273,6 @@ TEST (ReverbProcess, SilenceAfterTheTailGivesSilence)
     r.resize (l.size(), 0.0);
     e.process (l, r);
     const auto tail = l.size() - 48000;
-    EXPECT_TRUE (std::all_of (l.begin() + static_cast<long> (tail), l.end(), [] (double x) { return std::fabs (x) < 1e-30; }));
+    EXPECT_TRUE (
+        std::all_of (l.begin() + static_cast<long> (tail), l.end(), [] (double x) { return std::fabs (x) < 1e-30; }));
 }

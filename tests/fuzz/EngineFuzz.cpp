@@ -104,11 +104,12 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
                 int32_t outL = 0;
                 int32_t outR = 0;
                 int32_t len = n;
-                reverbProcessBlock (&engine, n, left.data(), &len, right.data(), &len, left.data(), &outL,
-                                    right.data(), &outR);
+                reverbProcessBlock (&engine, n, left.data(), &len, right.data(), &len, left.data(), &outL, right.data(),
+                                    &outR);
                 require (outL == n && outR == n);
                 for (int32_t i = 0; i < n; ++i)
-                    require (std::isfinite (left[static_cast<size_t> (i)]) && std::isfinite (right[static_cast<size_t> (i)]));
+                    require (std::isfinite (left[static_cast<size_t> (i)])
+                             && std::isfinite (right[static_cast<size_t> (i)]));
                 break;
             }
             default:

@@ -60,20 +60,24 @@ Values parameterValues (QuorlAudioProcessor& processor)
     auto& state = processor.getValueTreeState();
 
     for (int i = 0; i < numParameters; ++i)
-        values[(size_t)i] = state.getRawParameterValue (parameterTable[(size_t)i].id)->load();
+        values[(size_t) i] = state.getRawParameterValue (parameterTable[(size_t) i].id)->load();
 
     return values;
 }
 
-bool sameBits (const Values& a, const Values& b) { return std::memcmp (a.data(), b.data(), sizeof (a)) == 0; }
+bool sameBits (const Values& a, const Values& b)
+{
+    return std::memcmp (a.data(), b.data(), sizeof (a)) == 0;
+}
 
 // The engine's parameter fields and everything derived from them (not its rings, which every
 // processed block changes).
 std::vector<double> engineSettings (const ReverbState& s)
 {
-    std::vector<double> v { s.fs, s.tPreMs, s.preSamples, s.t60, s.mixPct, s.earlyDb, s.tailDb, s.lpfHz, s.damp,
-        s.tLateMs, s.mix, s.bypass ? 1.0 : 0.0, s.modFreqHz, s.modDepthPct, s.modDepth, s.driveDb, s.driveGain,
-        s.lateSamples, s.lpfCoef, s.earlyGain, s.tailGain };
+    std::vector<double> v { s.fs,        s.tPreMs,      s.preSamples, s.t60,     s.mixPct,    s.earlyDb,
+                            s.tailDb,    s.lpfHz,       s.damp,       s.tLateMs, s.mix,       s.bypass ? 1.0 : 0.0,
+                            s.modFreqHz, s.modDepthPct, s.modDepth,   s.driveDb, s.driveGain, s.lateSamples,
+                            s.lpfCoef,   s.earlyGain,   s.tailGain };
 
     for (const auto* field : { s.erTapL, s.erTapR, s.erGainL, s.erGainR, s.inGain, s.outGain })
         v.insert (v.end(), field, field + 8);
@@ -92,8 +96,9 @@ bool sameBits (const std::vector<double>& a, const std::vector<double>& b)
 // The engine field that each parameter lands in, in table order.
 std::array<double, numParameters> engineParameters (const ReverbState& s)
 {
-    return { s.t60, s.tPreMs, s.tLateMs, s.lpfHz, s.damp, s.driveDb, s.earlyDb, s.tailDb, s.mixPct,
-        s.bypass ? 1.0 : 0.0, s.modFreqHz, s.modDepthPct };
+    return { s.t60,       s.tPreMs,     s.tLateMs, s.lpfHz,  s.damp,
+             s.driveDb,   s.earlyDb,    s.tailDb,  s.mixPct, s.bypass ? 1.0 : 0.0,
+             s.modFreqHz, s.modDepthPct };
 }
 
 std::string saved (QuorlAudioProcessor& processor)
@@ -122,12 +127,12 @@ std::string chunkAround (const std::string& text)
 // Every parameter away from its default, so that a restore which returns one to its default shows.
 std::string baselineChunk()
 {
-    static const char* const values[numParameters]
-        = { "3.5", "40", "120", "2500", "0.25", "3", "-18", "-4.5", "65", "1", "0.5", "12.5" };
+    static const char* const values[numParameters] = { "3.5", "40",   "120", "2500", "0.25", "3",
+                                                       "-18", "-4.5", "65",  "1",    "0.5",  "12.5" };
     std::string text = "<Quorl>";
 
     for (int i = 0; i < numParameters; ++i)
-        text += std::string ("<PARAM id=\"") + parameterTable[(size_t)i].id + "\" value=\"" + values[i] + "\"/>";
+        text += std::string ("<PARAM id=\"") + parameterTable[(size_t) i].id + "\" value=\"" + values[i] + "\"/>";
 
     return chunkAround (text + "</Quorl>");
 }
@@ -172,10 +177,10 @@ struct Fixture
 
         for (int i = 0; i < numParameters; ++i)
         {
-            const auto expected
-                = i == 9 ? (values[(size_t)i] != 0.0f ? 1.0 : 0.0) : static_cast<double> (values[(size_t)i]);
+            const auto expected = i == 9 ? (values[(size_t) i] != 0.0f ? 1.0 : 0.0)
+                                         : static_cast<double> (values[(size_t) i]);
 
-            if (fields[(size_t)i] != expected)
+            if (fields[(size_t) i] != expected)
                 return false;
         }
 
@@ -195,16 +200,72 @@ struct Fixture
 Fixture* fixture = nullptr;
 
 // Markup that the reader must take or turn away without harm.
-const char* const tokens[] = { "<Quorl>", "</Quorl>", "<quorl>", "<QUORL/>", "<PARAM id=\"t60\" value=\"", "<PARAM ",
-    "\"/>", "/>", " id=\"", " value=\"", "t60", "tPre", "tLateDel", "fLpf1", "damp", "gDriveIn_gui", "gEarly_dB",
-    "gDiff_dB", "mix_gui", "bypass", "modFreq", "modDepth_gui", "nan", "-nan", "inf", "-inf", "1e39", "-1e39", "1e-46",
-    "3.4028235e38", "0x1p3", "-0", "99999999999999999999999", ".", "-", "&amp;", "&quot;", "&lt;", "&#65;", "&#x41;",
-    "&#x110000;", "&#1234567890123;", "&#x", "&#", "&unknown;", "<!--", "-->", "<![CDATA[", "]]>",
-    "<?xml version=\"1.0\"?>", "<?", "?>", "<!DOCTYPE Quorl [<!ENTITY a \"&a;&a;\">]>", "&a;",
-    "<a><a><a><a><a><a><a><a>", "</a>", "\xef\xbb\xbf", "\xc3\xa9", "\xff", "\x00" };
+const char* const tokens[] = { "<Quorl>",
+                               "</Quorl>",
+                               "<quorl>",
+                               "<QUORL/>",
+                               "<PARAM id=\"t60\" value=\"",
+                               "<PARAM ",
+                               "\"/>",
+                               "/>",
+                               " id=\"",
+                               " value=\"",
+                               "t60",
+                               "tPre",
+                               "tLateDel",
+                               "fLpf1",
+                               "damp",
+                               "gDriveIn_gui",
+                               "gEarly_dB",
+                               "gDiff_dB",
+                               "mix_gui",
+                               "bypass",
+                               "modFreq",
+                               "modDepth_gui",
+                               "nan",
+                               "-nan",
+                               "inf",
+                               "-inf",
+                               "1e39",
+                               "-1e39",
+                               "1e-46",
+                               "3.4028235e38",
+                               "0x1p3",
+                               "-0",
+                               "99999999999999999999999",
+                               ".",
+                               "-",
+                               "&amp;",
+                               "&quot;",
+                               "&lt;",
+                               "&#65;",
+                               "&#x41;",
+                               "&#x110000;",
+                               "&#1234567890123;",
+                               "&#x",
+                               "&#",
+                               "&unknown;",
+                               "<!--",
+                               "-->",
+                               "<![CDATA[",
+                               "]]>",
+                               "<?xml version=\"1.0\"?>",
+                               "<?",
+                               "?>",
+                               "<!DOCTYPE Quorl [<!ENTITY a \"&a;&a;\">]>",
+                               "&a;",
+                               "<a><a><a><a><a><a><a><a>",
+                               "</a>",
+                               "\xef\xbb\xbf",
+                               "\xc3\xa9",
+                               "\xff",
+                               "\x00" };
 
 // A chunk in the fuzzer's data: magic, length and a terminating zero around the text.
-bool looksLikeChunk (const uint8_t* data, size_t size) { return size >= 9 && std::memcmp (data, "VC2!", 4) == 0; }
+bool looksLikeChunk (const uint8_t* data, size_t size)
+{
+    return size >= 9 && std::memcmp (data, "VC2!", 4) == 0;
+}
 
 size_t wrapText (uint8_t* data, const std::string& text, size_t maxSize)
 {
@@ -293,8 +354,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     for (int i = 0; i < numParameters; ++i)
     {
-        const auto& spec = parameterTable[(size_t)i];
-        const auto value = after[(size_t)i];
+        const auto& spec = parameterTable[(size_t) i];
+        const auto value = after[(size_t) i];
         const auto position = parameters[i]->getValue();
         require (std::isfinite (value) && value >= spec.start && value <= spec.end, "values finite and in range");
         require (std::isfinite (position) && position >= 0.0f && position <= 1.0f, "positions in 0..1");
@@ -308,8 +369,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     // What is saved now reads back: the same values in another processor, the same bytes saved.
     const auto chunk = saved (live);
-    require (
-        readStateChunk (chunk.data(), static_cast<int> (chunk.size())) != nullptr, "the next saved chunk reads back");
+    require (readStateChunk (chunk.data(), static_cast<int> (chunk.size())) != nullptr,
+             "the next saved chunk reads back");
     restore (*f.mirror, f.baseline);
     restore (*f.mirror, chunk);
     require (sameBits (parameterValues (*f.mirror), after), "the saved chunk restores the same values elsewhere");

@@ -54,7 +54,8 @@ bool readExportedSymbols (const std::string& path, std::set<std::string>& names,
             const auto type = ELF64_ST_TYPE (symbol.st_info);
             const auto visibility = ELF64_ST_VISIBILITY (symbol.st_other);
 
-            if (symbol.st_shndx == SHN_UNDEF || (binding != STB_GLOBAL && binding != STB_WEAK && binding != STB_GNU_UNIQUE)
+            if (symbol.st_shndx == SHN_UNDEF
+                || (binding != STB_GLOBAL && binding != STB_WEAK && binding != STB_GNU_UNIQUE)
                 || (visibility != STV_DEFAULT && visibility != STV_PROTECTED)
                 || (type != STT_FUNC && type != STT_OBJECT && type != STT_GNU_IFUNC && type != STT_TLS))
                 continue;

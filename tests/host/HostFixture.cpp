@@ -72,7 +72,8 @@ ReferenceEngine::ReferenceEngine (double rateHz) : storage (std::make_unique<Rev
     reverbPrepare (&engine, rateHz);
 }
 
-ReferenceEngine::ReferenceEngine (const ReferenceEngine& other) : storage (std::make_unique<ReverbState> (*other.storage))
+ReferenceEngine::ReferenceEngine (const ReferenceEngine& other)
+    : storage (std::make_unique<ReverbState> (*other.storage))
 {
     engine = storage.get();
 }
@@ -104,8 +105,8 @@ void ReferenceEngine::process (double* left, double* right, size_t numSamples)
         auto n = static_cast<int32_t> (std::min (chunk, numSamples - offset));
         int32_t outLeft = 0;
         int32_t outRight = 0;
-        reverbProcessBlock (&engine, n, left + offset, &n, right + offset, &n, left + offset, &outLeft,
-                            right + offset, &outRight);
+        reverbProcessBlock (&engine, n, left + offset, &n, right + offset, &n, left + offset, &outLeft, right + offset,
+                            &outRight);
     }
 
 #if defined(__SSE2__) || defined(_M_X64)
@@ -122,8 +123,8 @@ ExactSetting exactSetting (int32_t index, int32_t sixtyFourths)
         float end;
     };
 
-    static const Range ranges[] = { { tPre, 0.0f, 200.0f },       { tLateDel, 0.0f, 200.0f }, { gDriveIn, -20.0f, 20.0f },
-                                    { gEarly, -100.0f, 0.0f },    { gDiff, -100.0f, 0.0f },   { mix, 0.0f, 100.0f } };
+    static const Range ranges[] = { { tPre, 0.0f, 200.0f },    { tLateDel, 0.0f, 200.0f }, { gDriveIn, -20.0f, 20.0f },
+                                    { gEarly, -100.0f, 0.0f }, { gDiff, -100.0f, 0.0f },   { mix, 0.0f, 100.0f } };
 
     for (const auto& range : ranges)
     {

@@ -39,7 +39,10 @@ public:
     // `value` in user units, as the plug-in's listener hands it over (a float widened).
     void setParameter (int32_t index, float value);
     void process (double* left, double* right, size_t numSamples);
-    void process (vsthost::StereoBuffer<double>& signal) { process (signal.left.data(), signal.right.data(), signal.size()); }
+    void process (vsthost::StereoBuffer<double>& signal)
+    {
+        process (signal.left.data(), signal.right.data(), signal.size());
+    }
 
 private:
     std::unique_ptr<ReverbState> storage;

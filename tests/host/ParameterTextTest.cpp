@@ -14,10 +14,18 @@ TEST (ParameterText, HostReadsNamesUnitsAndDefaultTexts)
     };
 
     const Row table[numParameters] = {
-        { "Reverb Time", "s", "2.000" },      { "Early Delay", "ms", "25.000" },       { "Late Delay", "ms", "50.000" },
-        { "Damping Freq", "Hz", "6000.000" }, { "Damping Amount", "x", "0.130" },      { "Input Drive", "dB", "8.000" },
-        { "Early Reflections", "dB", "-10.000" }, { "Reverb Tail", "dB", "0.000" },    { "Mix", "%", "100.000" },
-        { "Master Bypass", "", "In" },        { "Mod freq", "Hz", "4.000" },           { "Mod Depth", "%", "2.000" },
+        { "Reverb Time", "s", "2.000" },
+        { "Early Delay", "ms", "25.000" },
+        { "Late Delay", "ms", "50.000" },
+        { "Damping Freq", "Hz", "6000.000" },
+        { "Damping Amount", "x", "0.130" },
+        { "Input Drive", "dB", "8.000" },
+        { "Early Reflections", "dB", "-10.000" },
+        { "Reverb Tail", "dB", "0.000" },
+        { "Mix", "%", "100.000" },
+        { "Master Bypass", "", "In" },
+        { "Mod freq", "Hz", "4.000" },
+        { "Mod Depth", "%", "2.000" },
     };
 
     auto plugin = openPlugin();
@@ -36,8 +44,8 @@ TEST (ParameterText, DefaultsSitAtTheirPositionsOnTheHostScale)
 {
     // Positions of the defaults on the 0..1 scale; the logarithmic ones are rounded, so they get
     // a tolerance of 1e-5 (the position is computed in single precision).
-    const float positions[numParameters] = { 1.9f / 3.9f, 0.125f,  0.25f, 0.82571f, 0.13f, 0.7f,
-                                             0.9f,        1.0f,    1.0f,  0.0f,     0.80103f, 0.57526f };
+    const float positions[numParameters] = { 1.9f / 3.9f, 0.125f, 0.25f, 0.82571f, 0.13f,    0.7f,
+                                             0.9f,        1.0f,   1.0f,  0.0f,     0.80103f, 0.57526f };
 
     auto plugin = openPlugin();
     ASSERT_TRUE (plugin);
@@ -56,11 +64,11 @@ TEST (ParameterText, DisplayFollowsPositionsSetByTheHost)
     };
 
     const Case cases[] = {
-        { t60, 0.0f, "0.100" },          { t60, 1.0f, "4.000" },         { fLpf1, 0.0f, "20.000" },
-        { fLpf1, 1.0f, "20000.000" },    { modFreq, 0.0f, "0.100" },     { modFreq, 1.0f, "10.000" },
-        { modDepth, 0.0f, "0.010" },     { modDepth, 1.0f, "100.000" },  { gEarly, 0.0f, "-100.000" },
-        { gDriveIn, 0.5f, "0.000" },     { bypass, 0.49f, "In" },        { bypass, 0.5f, "Out" },
-        { bypass, 1.0f, "Out" },         { mix, 0.5f, "50.000" },
+        { t60, 0.0f, "0.100" },       { t60, 1.0f, "4.000" },        { fLpf1, 0.0f, "20.000" },
+        { fLpf1, 1.0f, "20000.000" }, { modFreq, 0.0f, "0.100" },    { modFreq, 1.0f, "10.000" },
+        { modDepth, 0.0f, "0.010" },  { modDepth, 1.0f, "100.000" }, { gEarly, 0.0f, "-100.000" },
+        { gDriveIn, 0.5f, "0.000" },  { bypass, 0.49f, "In" },       { bypass, 0.5f, "Out" },
+        { bypass, 1.0f, "Out" },      { mix, 0.5f, "50.000" },
     };
 
     for (const auto& c : cases)
@@ -83,9 +91,8 @@ TEST (ParameterText, HostTextEntryParsesInTheParameterUnit)
     };
 
     const Case cases[] = {
-        { t60, "2.5 s", "2.500" }, { t60, "9", "4.000" },     { t60, "abc", "0.100" },
-        { bypass, "Out", "Out" },  { bypass, "OUT", "In" },   { bypass, "1", "In" },
-        { mix, "12.5", "12.500" }, { fLpf1, "1000", "1000.000" },
+        { t60, "2.5 s", "2.500" }, { t60, "9", "4.000" }, { t60, "abc", "0.100" },   { bypass, "Out", "Out" },
+        { bypass, "OUT", "In" },   { bypass, "1", "In" }, { mix, "12.5", "12.500" }, { fLpf1, "1000", "1000.000" },
     };
 
     for (const auto& c : cases)

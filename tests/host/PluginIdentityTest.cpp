@@ -38,7 +38,8 @@ TEST (PluginIdentity, EffectRecordHoldsTheHostTableValues)
     EXPECT_EQ (effect.numOutputs, 2);
     EXPECT_EQ (effect.initialDelay, 0);
     EXPECT_EQ (effect.flags, 0x1031) << std::hex << "flags are 0x" << effect.flags;
-    static_assert ((effFlagsHasEditor | effFlagsCanReplacing | effFlagsProgramChunks | effFlagsCanDoubleReplacing) == 0x1031);
+    static_assert ((effFlagsHasEditor | effFlagsCanReplacing | effFlagsProgramChunks | effFlagsCanDoubleReplacing)
+                   == 0x1031);
     EXPECT_NE (effect.processReplacing, nullptr);
     EXPECT_NE (effect.processDoubleReplacing, nullptr);
 }
@@ -69,11 +70,21 @@ TEST (PluginIdentity, CanDoAnswersFollowTheTable)
     };
 
     const Case cases[] = {
-        { "receiveVstEvents", -1 },    { "receiveVstMidiEvent", -1 },  { "receiveVstMidiEvents", -1 },
-        { "sendVstEvents", -1 },       { "sendVstMidiEvent", -1 },     { "sendVstMidiEvents", -1 },
-        { "receiveVstTimeInfo", 1 },   { "conformsToWindowRules", 1 }, { "supportsViewDpiScaling", 1 },
-        { "bypass", 1 },               { "openCloseAnyThread", -1 },   { "MPE", 0 },
-        { "noSuchCapability", 0 },     { "", 0 },                      { "Bypass", 0 },
+        { "receiveVstEvents", -1 },
+        { "receiveVstMidiEvent", -1 },
+        { "receiveVstMidiEvents", -1 },
+        { "sendVstEvents", -1 },
+        { "sendVstMidiEvent", -1 },
+        { "sendVstMidiEvents", -1 },
+        { "receiveVstTimeInfo", 1 },
+        { "conformsToWindowRules", 1 },
+        { "supportsViewDpiScaling", 1 },
+        { "bypass", 1 },
+        { "openCloseAnyThread", -1 },
+        { "MPE", 0 },
+        { "noSuchCapability", 0 },
+        { "", 0 },
+        { "Bypass", 0 },
     };
 
     auto plugin = openPlugin();

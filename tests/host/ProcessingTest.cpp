@@ -18,8 +18,8 @@ constexpr double rateHz = 48000.0;
 // Settings whose values in user units are exact, so the engine can be given the same numbers.
 std::vector<ExactSetting> changedSettings()
 {
-    return { exactSetting (mix, 32), exactSetting (tPre, 16), exactSetting (tLateDel, 24),
-             exactSetting (gDriveIn, 40), exactSetting (gEarly, 48) };
+    return { exactSetting (mix, 32), exactSetting (tPre, 16), exactSetting (tLateDel, 24), exactSetting (gDriveIn, 40),
+             exactSetting (gEarly, 48) };
 }
 
 StereoBuffer<double> testInput()
@@ -104,8 +104,8 @@ std::string describe (const ProcessingCase& c)
 // 1: a call per sample; 333: blocks that do not divide 4096; 4096: one engine call per block;
 // 10000: blocks the plug-in splits into 4096, 4096 and 1808.
 const ProcessingCase processingCases[] = {
-    { 1, false, true },     { 333, false, true }, { 333, true, false },
-    { 4096, false, true },  { 10000, false, true }, { 10000, true, false },
+    { 1, false, true },    { 333, false, true },   { 333, true, false },
+    { 4096, false, true }, { 10000, false, true }, { 10000, true, false },
 };
 } // namespace
 

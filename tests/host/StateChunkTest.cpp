@@ -13,7 +13,7 @@ using namespace hosttest;
 namespace
 {
 // Positions away from every default, bypass "Out" included.
-const std::array<float, numParameters> savedPositions = { 0.8f, 0.3f, 0.6f, 0.2f, 0.9f, 0.35f,
+const std::array<float, numParameters> savedPositions = { 0.8f,  0.3f,  0.6f,  0.2f, 0.9f,  0.35f,
                                                           0.45f, 0.55f, 0.65f, 1.0f, 0.15f, 0.95f };
 
 std::array<std::string, numParameters> displays (vsthost::PluginInstance& plugin)
@@ -164,7 +164,8 @@ TEST (StateChunk, BadChunksChangeNothing)
         { "another magic", withByte (0, 0x57) },
         { "length 0", withLength (0) },
         { "length with the sign bit", withLength (0x80000000u | static_cast<uint32_t> (valid.size() - 9)) },
-        { "text cut in half", std::vector<uint8_t> (valid.begin(), valid.begin() + static_cast<long> (valid.size() / 2)) },
+        { "text cut in half",
+          std::vector<uint8_t> (valid.begin(), valid.begin() + static_cast<long> (valid.size() / 2)) },
         { "another root tag", withTag ("Quorl", "Quorn") },
         { "no XML", bytes (std::string ("VC2!\x05\0\0\0hello", 13)) },
         { "random bytes", noise() },
@@ -221,7 +222,8 @@ TEST (StateChunk, RepeatedIdsRestoreTheFirstChildWithOneAutomateCall)
         SCOPED_TRACE (c.xml);
         auto reference = openPlugin();
         ASSERT_TRUE (reference);
-        reference->setChunk (chunkOf (std::string ("<Quorl><PARAM id=\"t60\" value=\"") + c.firstValue + "\"/></Quorl>"));
+        reference->setChunk (
+            chunkOf (std::string ("<Quorl><PARAM id=\"t60\" value=\"") + c.firstValue + "\"/></Quorl>"));
 
         auto plugin = openPlugin();
         ASSERT_TRUE (plugin);

@@ -83,8 +83,8 @@ TEST (BlockProcessing, HandsTheEngineAtMost4096SamplesPerCall)
         int samples;
         std::vector<int> calls;
     } cases[] = {
-        { 4096, { 4096 } },       { 4097, { 4096, 1 } },          { 8192, { 4096, 4096 } },
-        { 10000, { 4096, 4096, 1808 } }, { 0, { 0 } },             { 1, { 1 } },
+        { 4096, { 4096 } }, { 4097, { 4096, 1 } }, { 8192, { 4096, 4096 } }, { 10000, { 4096, 4096, 1808 } },
+        { 0, { 0 } },       { 1, { 1 } },
     };
 
     for (const auto& c : cases)
@@ -172,7 +172,8 @@ TEST (BlockProcessing, LeavesChannelsFromTwoOnAndNarrowBuffersAlone)
 
     EXPECT_TRUE (processor->sliceSizes.empty());
     EXPECT_EQ (0, std::memcmp (mono.getReadPointer (0), monoBefore.getReadPointer (0), 300 * sizeof (float)));
-    EXPECT_EQ (0, std::memcmp (monoDouble.getReadPointer (0), monoDoubleBefore.getReadPointer (0), 300 * sizeof (double)));
+    EXPECT_EQ (0,
+               std::memcmp (monoDouble.getReadPointer (0), monoDoubleBefore.getReadPointer (0), 300 * sizeof (double)));
 }
 
 template <typename Sample>

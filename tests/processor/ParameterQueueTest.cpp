@@ -45,7 +45,8 @@ TEST (ParameterQueue, KeepsTheLatestValueWhenFarMoreChangesArriveThanItHolds)
     ASSERT_EQ (applied.size(), (size_t) numParameters);
 
     for (int index = 0; index < numParameters; ++index)
-        EXPECT_EQ (applied[(size_t) index].second, static_cast<float> ((10 * ParameterQueue::capacity - 1) * 100 + index));
+        EXPECT_EQ (applied[(size_t) index].second,
+                   static_cast<float> ((10 * ParameterQueue::capacity - 1) * 100 + index));
 
     // The overflow slots were emptied: nothing old comes back later.
     queue.push (3, -1.0f);

@@ -85,10 +85,13 @@ TEST (ParameterTable, ValueTextHasThreeDecimalsWithHalvesAwayFromZero)
         float value;
         const char* text;
     } cases[] = {
-        { -0.0004f, "-0.000" }, { 0.0004f, "0.000" },   { 0.0006f, "0.001" },       { -10.0f, "-10.000" },
-        { 6000.0f, "6000.000" }, { 0.0f, "0.000" },     { -0.0f, "0.000" },         { 0.13f, "0.130" },
+        { -0.0004f, "-0.000" },  { 0.0004f, "0.000" },
+        { 0.0006f, "0.001" },    { -10.0f, "-10.000" },
+        { 6000.0f, "6000.000" }, { 0.0f, "0.000" },
+        { -0.0f, "0.000" },      { 0.13f, "0.130" },
         { 0.0625f, "0.063" }, // exactly half a thousandth: away from zero, not to even
-        { -0.0625f, "-0.063" }, { 19999.9995f, "20000.000" }, { 100.0f, "100.000" },
+        { -0.0625f, "-0.063" },  { 19999.9995f, "20000.000" },
+        { 100.0f, "100.000" },
     };
 
     for (const auto& c : cases)
@@ -171,12 +174,23 @@ TEST (ParameterTable, TextEntrySetsValuesThroughTheRange)
         const char* text;
         float expected;
     } cases[] = {
-        { 0, "2.5 s", 2.5f },  { 0, "9", 4.0f },        { 0, "abc", 0.1f },   { 0, "  3", 3.0f },
-        { 3, "-5", 20.0f },    { 3, "0", 20.0f },       { 3, "30000", 20000.0f },
+        { 0, "2.5 s", 2.5f },
+        { 0, "9", 4.0f },
+        { 0, "abc", 0.1f },
+        { 0, "  3", 3.0f },
+        { 3, "-5", 20.0f },
+        { 3, "0", 20.0f },
+        { 3, "30000", 20000.0f },
         // Exponents too long for the framework's reader: the value they mean, clamped.
-        { 0, "1e12345678901", 4.0f }, { 0, "1e-12345678901 s", 0.1f }, { 0, "3e000000000000000", 3.0f },
-        { bypassIndex, "Out", 1.0f }, { bypassIndex, "In", 0.0f },   { bypassIndex, "out", 0.0f },
-        { bypassIndex, "OUT", 0.0f }, { bypassIndex, " Out", 0.0f }, { bypassIndex, "1", 0.0f },
+        { 0, "1e12345678901", 4.0f },
+        { 0, "1e-12345678901 s", 0.1f },
+        { 0, "3e000000000000000", 3.0f },
+        { bypassIndex, "Out", 1.0f },
+        { bypassIndex, "In", 0.0f },
+        { bypassIndex, "out", 0.0f },
+        { bypassIndex, "OUT", 0.0f },
+        { bypassIndex, " Out", 0.0f },
+        { bypassIndex, "1", 0.0f },
     };
 
     auto processor = makeProcessor();
@@ -230,9 +244,9 @@ TEST (ParameterTable, ChoiceFunctionsCompareAndIndexExactly)
     {
         float value;
         const char* text;
-    } texts[] = { { 0.0f, "In" }, { 0.49f, "In" }, { 0.5f, "Out" }, { 1.0f, "Out" },
-                  { -0.7f, "In" }, // -0.2 truncates towards zero, to index 0
-                  { 1.5f, "" },   { -1.5f, "" } };
+    } texts[] = { { 0.0f, "In" },  { 0.49f, "In" }, { 0.5f, "Out" },
+                  { 1.0f, "Out" }, { -0.7f, "In" }, // -0.2 truncates towards zero, to index 0
+                  { 1.5f, "" },    { -1.5f, "" } };
 
     for (const auto& c : texts)
         EXPECT_EQ (toText (c.value), c.text) << c.value;

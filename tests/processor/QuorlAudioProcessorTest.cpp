@@ -83,9 +83,12 @@ TEST (QuorlAudioProcessor, AcceptsStereoInAndOutOnly)
         Set in, out;
         bool supported;
     } cases[] = {
-        { Set::stereo(), Set::stereo(), true },       { Set::mono(), Set::stereo(), false },
-        { Set::stereo(), Set::mono(), false },        { Set::mono(), Set::mono(), false },
-        { Set::disabled(), Set::stereo(), false },    { Set::createLCR(), Set::stereo(), false },
+        { Set::stereo(), Set::stereo(), true },
+        { Set::mono(), Set::stereo(), false },
+        { Set::stereo(), Set::mono(), false },
+        { Set::mono(), Set::mono(), false },
+        { Set::disabled(), Set::stereo(), false },
+        { Set::createLCR(), Set::stereo(), false },
         { Set::stereo(), Set::discreteChannels (8), false },
     };
 

@@ -14,10 +14,9 @@ namespace
 {
 // Each default as the chunk writes it: the 32-bit value widened, twenty decimals.
 const char* const defaultTexts[numParameters] = {
-    "2.00000000000000000000",   "25.00000000000000000000",   "50.00000000000000000000",
-    "6000.00000000000000000000", "0.12999999523162841797",    "8.00000000000000000000",
-    "-10.00000000000000000000", "0.00000000000000000000",    "100.00000000000000000000",
-    "0.00000000000000000000",   "4.00000000000000000000",    "2.00000000000000000000",
+    "2.00000000000000000000",   "25.00000000000000000000", "50.00000000000000000000",  "6000.00000000000000000000",
+    "0.12999999523162841797",   "8.00000000000000000000",  "-10.00000000000000000000", "0.00000000000000000000",
+    "100.00000000000000000000", "0.00000000000000000000",  "4.00000000000000000000",   "2.00000000000000000000",
 };
 
 std::string defaultXml (bool withValues)
@@ -108,7 +107,8 @@ TEST (StateChunk, AChangeReachesTheChunkAtTheTimersNextTick)
 TEST (StateChunk, RestoresEveryParameterAndThenReportsNothingForItsOwnChunk)
 {
     auto source = makeProcessor();
-    const float values[numParameters] = { 3.25f, 120.0f, 0.0f, 250.0f, 0.5f, -6.0f, -100.0f, -3.0f, 42.0f, 1.0f, 0.1f, 77.0f };
+    const float values[numParameters] = { 3.25f,   120.0f, 0.0f,  250.0f, 0.5f, -6.0f,
+                                          -100.0f, -3.0f,  42.0f, 1.0f,   0.1f, 77.0f };
     for (int i = 0; i < numParameters; ++i)
         setParameterValue (*source, i, values[i]);
 
@@ -146,7 +146,8 @@ TEST (StateChunk, IgnoresChunksThatFailAnyCheck)
         { "another magic", otherMagic },
         { "length 0", makeChunk (valid, 0, true) },
         { "length -1", makeChunk (valid, -1, true) },
-        { "sign bit set", makeChunk (valid, static_cast<juce::int32> (0x80000000u | (juce::uint32) valid.size()), true) },
+        { "sign bit set",
+          makeChunk (valid, static_cast<juce::int32> (0x80000000u | (juce::uint32) valid.size()), true) },
         { "not XML", makeChunk ("Quorl t60=3") },
         { "another root", makeChunk ("<Hall><PARAM id=\"t60\" value=\"3\"/></Hall>") },
         { "unterminated", makeChunk ("<Quorl><PARAM id=\"t60\" value=\"3\"/>") },
@@ -154,12 +155,14 @@ TEST (StateChunk, IgnoresChunksThatFailAnyCheck)
         { "deep nesting", makeChunk (nested (200000)) },
         { "33 levels", makeChunk (nested (33)) },
         { "too many attributes", makeChunk (manyAttributes (20000)) },
-        { "entity expansion", makeChunk ("<!DOCTYPE Quorl [<!ENTITY a \"&a;&a;\">]><Quorl><PARAM id=\"t60\" value=\"&a;\"/></Quorl>") },
+        { "entity expansion",
+          makeChunk ("<!DOCTYPE Quorl [<!ENTITY a \"&a;&a;\">]><Quorl><PARAM id=\"t60\" value=\"&a;\"/></Quorl>") },
         { "unterminated reference at the end", makeChunk ("<Quorl><PARAM id=\"t60\" value=\"&#x4") },
         { "unknown entity", makeChunk ("<Quorl><PARAM id=\"t60\" value=\"&three;\"/></Quorl>") },
         { "zero byte before the root", makeChunk (std::string ("\0<Quorl/>", 9)) },
         // The framework's parser loops for ever on this one.
-        { "instruction and text inside an element", makeChunk ("<Quorl><?pi x?>text<PARAM id=\"t60\" value=\"3\"/></Quorl>") },
+        { "instruction and text inside an element",
+          makeChunk ("<Quorl><?pi x?>text<PARAM id=\"t60\" value=\"3\"/></Quorl>") },
         { "exponent of ten digits", makeChunk ("<Quorl><PARAM id=\"t60\" value=\"3e-1234567890\"/></Quorl>") },
         { "repeated attribute", makeChunk ("<Quorl><PARAM id=\"t60\" value=\"3\" value=\"1\"/></Quorl>") },
         { "not UTF-8", makeChunk ("<Quorl><PARAM id=\"t60\" value=\"3\"/><x a=\"\xff\"/></Quorl>") },
@@ -255,8 +258,9 @@ TEST (StateChunk, KeepsWhatTheSystemDoesNotUse)
 {
     auto processor = makeTickedProcessor();
 
-    restoreState (*processor,
-                  makeChunk ("<Quorl version=\"7\"><PARAM id=\"t60\" value=\"3\" note=\"x &amp; y\"/><Extra a='b'/></Quorl>"));
+    restoreState (
+        *processor,
+        makeChunk ("<Quorl version=\"7\"><PARAM id=\"t60\" value=\"3\" note=\"x &amp; y\"/><Extra a='b'/></Quorl>"));
     EXPECT_EQ (parameterValue (*processor, 0), 3.0f);
 
     // "3" already equals the parameter's value, so it is not rewritten; the other parameters did
@@ -278,7 +282,8 @@ TEST (StateChunk, LoadsTheChunkSavedByRelease100)
     auto processor = makeProcessor();
     restoreState (*processor, chunk);
 
-    const float expected[numParameters] = { 3.5f, 40.0f, 120.0f, 2500.0f, 0.25f, 3.0f, -18.0f, -4.5f, 65.0f, 1.0f, 0.5f, 12.5f };
+    const float expected[numParameters] = { 3.5f,   40.0f, 120.0f, 2500.0f, 0.25f, 3.0f,
+                                            -18.0f, -4.5f, 65.0f,  1.0f,    0.5f,  12.5f };
     for (int i = 0; i < numParameters; ++i)
         EXPECT_NEAR (parameterValue (*processor, i), expected[i], 4.0e-7f * std::abs (expected[i]))
             << parameterTable[(size_t) i].id; // logarithmic values were stored within a few ulps of these
@@ -315,7 +320,17 @@ TEST (StateChunk, OnlySafeTextReachesTheParser)
         { "a comment that only looks closed", "<Quorl><!--></Quorl>", false },
         { "no element", "just text", false },
         { "empty", "", false },
-        { "too many elements", "<Quorl>" + [] { std::string s; for (int i = 0; i < 17000; ++i) s += "<a/>"; return s; }() + "</Quorl>", false },
+        { "too many elements",
+          "<Quorl>" +
+              []
+              {
+                  std::string s;
+                  for (int i = 0; i < 17000; ++i)
+                      s += "<a/>";
+                  return s;
+              }()
+              + "</Quorl>",
+          false },
     };
 
     for (const auto& c : cases)
@@ -327,11 +342,17 @@ TEST (StateChunk, SavingAndRestoringOnOtherThreadsNeverDisturbTheTimer)
     // The timer writes on this thread while other threads save, restore and automate. Run under
     // ThreadSanitizer this shows any overlap; here it must at least leave a valid state.
     auto processor = makeProcessor();
-    const auto chunkA = makeChunk ("<Quorl><PARAM id=\"t60\" value=\"1.0\"/><PARAM id=\"mix_gui\" value=\"20\"/></Quorl>");
+    const auto chunkA = makeChunk (
+        "<Quorl><PARAM id=\"t60\" value=\"1.0\"/><PARAM id=\"mix_gui\" value=\"20\"/></Quorl>");
     const auto chunkB = makeChunk (defaultXml (true));
     std::atomic<bool> done { false };
 
-    std::thread saver ([&] { while (! done) EXPECT_NE (chunkText (saveState (*processor)).find ("<Quorl>"), std::string::npos); });
+    std::thread saver (
+        [&]
+        {
+            while (! done)
+                EXPECT_NE (chunkText (saveState (*processor)).find ("<Quorl>"), std::string::npos);
+        });
     std::thread restorer (
         [&]
         {
@@ -372,7 +393,9 @@ TEST (StateChunk, TwoThreadsSettingOneParameterLeaveTreeEngineAndParameterAgreei
         std::atomic<bool> go { false };
         auto hammer = [&] (int thread)
         {
-            while (! go) {}
+            while (! go)
+            {
+            }
             for (int i = 0; i < 5000; ++i)
                 parameter.setValueNotifyingHost (static_cast<float> ((i * 4 + thread) % 1000) / 1000.0f);
         };

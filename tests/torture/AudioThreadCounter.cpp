@@ -3,12 +3,12 @@
 #include <atomic>
 
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define QUORL_SANITIZED 1
-#endif
+ #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+  #define QUORL_SANITIZED 1
+ #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QUORL_SANITIZED 1
+ #define QUORL_SANITIZED 1
 #endif
 
 namespace counter
@@ -74,14 +74,26 @@ void noteLock (const void* lock, const void* caller) noexcept
 }
 
 #if QUORL_SANITIZED
-bool available() noexcept { return false; }
+bool available() noexcept
+{
+    return false;
+}
 #else
-bool available() noexcept { return true; }
+bool available() noexcept
+{
+    return true;
+}
 #endif
 
-void begin() noexcept { counting = true; }
+void begin() noexcept
+{
+    counting = true;
+}
 
-void end() noexcept { counting = false; }
+void end() noexcept
+{
+    counting = false;
+}
 
 void reset() noexcept
 {
@@ -92,27 +104,48 @@ void reset() noexcept
     lockRecord.size = 0;
 }
 
-int64_t allocations() noexcept { return allocationCount.load(); }
+int64_t allocations() noexcept
+{
+    return allocationCount.load();
+}
 
-int64_t frees() noexcept { return freeCount.load(); }
+int64_t frees() noexcept
+{
+    return freeCount.load();
+}
 
-int64_t locks() noexcept { return lockCount.load(); }
+int64_t locks() noexcept
+{
+    return lockCount.load();
+}
 
-size_t numAllocationEvents() noexcept { return allocationRecord.count(); }
+size_t numAllocationEvents() noexcept
+{
+    return allocationRecord.count();
+}
 
-const Event& allocationEvent (size_t index) noexcept { return allocationRecord.events[index]; }
+const Event& allocationEvent (size_t index) noexcept
+{
+    return allocationRecord.events[index];
+}
 
-size_t numLockEvents() noexcept { return lockRecord.count(); }
+size_t numLockEvents() noexcept
+{
+    return lockRecord.count();
+}
 
-const Event& lockEvent (size_t index) noexcept { return lockRecord.events[index]; }
+const Event& lockEvent (size_t index) noexcept
+{
+    return lockRecord.events[index];
+}
 
 } // namespace counter
 
 #if ! QUORL_SANITIZED
 
-#include <cerrno>
-#include <dlfcn.h>
-#include <pthread.h>
+ #include <cerrno>
+ #include <dlfcn.h>
+ #include <pthread.h>
 
 // The C library's own entry points, which the definitions below hand every call on to.
 extern "C"
@@ -126,7 +159,7 @@ extern "C"
     void __libc_free (void*);
 }
 
-#define QUORL_CALLER __builtin_return_address (0)
+ #define QUORL_CALLER __builtin_return_address (0)
 
 extern "C"
 {
@@ -205,7 +238,8 @@ namespace
 {
 // The C library's lock functions, looked up on first use. No function-local statics: their guard
 // would itself take a lock. dlsym takes the loader's own lock, never these functions.
-template <typename Function> Function next (std::atomic<Function>& cache, const char* name) noexcept
+template <typename Function>
+Function next (std::atomic<Function>& cache, const char* name) noexcept
 {
     auto function = cache.load (std::memory_order_acquire);
 

@@ -37,5 +37,5 @@ TEST_P (ChunkRoundTrip, RestoresTheSavedPositionsExactly)
 // Values in user units are the range's start plus up to 200 times the position; the chunk holds
 // them with twenty decimals, of which the framework reads eighteen back: too few below 1e-10.
 INSTANTIATE_TEST_SUITE_P (Positions, ChunkRoundTrip,
-    ::testing::Values (1.0e-40f, 1.0e-30f, 1.0e-20f, 1.0e-12f, 1.0e-11f, 3.3e-11f, 1.0e-9f, 1.0e-7f, 0.5f,
-        std::nextafter (1.0f, 0.0f)));
+                          ::testing::Values (1.0e-40f, 1.0e-30f, 1.0e-20f, 1.0e-12f, 1.0e-11f, 3.3e-11f, 1.0e-9f,
+                                             1.0e-7f, 0.5f, std::nextafter (1.0f, 0.0f)));

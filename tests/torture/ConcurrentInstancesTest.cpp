@@ -56,7 +56,7 @@ TEST (ConcurrentInstances, ProcessWhileOthersAreCreatedShownAndDestroyed)
         auto& plugin = *longLived.back();
         plugin.setSampleRate (rates[i]);
         plugin.setBlockSize (options.blockSize);
-        (void)plugin.setProcessPrecision (options.useDouble);
+        (void) plugin.setProcessPrecision (options.useDouble);
         plugin.resume();
         audio.push_back (std::make_unique<torture::AudioThread> (plugin, options));
     }

@@ -49,11 +49,7 @@ std::vector<uint8_t> readCorpusFile (const std::string& name)
 class RestoreWatch
 {
 public:
-    explicit RestoreWatch (const std::string& nameToReport)
-        : name (nameToReport)
-        , thread ([this] { watch(); })
-    {
-    }
+    explicit RestoreWatch (const std::string& nameToReport) : name (nameToReport), thread ([this] { watch(); }) {}
 
     ~RestoreWatch()
     {
@@ -119,13 +115,13 @@ TEST_P (HostileChunk, RestoresOrIsIgnoredAndLeavesAChunkThatRestores)
 }
 
 INSTANTIATE_TEST_SUITE_P (Corpus, HostileChunk, ::testing::ValuesIn (corpusFiles()),
-    [] (const ::testing::TestParamInfo<std::string>& file)
-    {
-        std::string name = file.param;
+                          [] (const ::testing::TestParamInfo<std::string>& file)
+                          {
+                              std::string name = file.param;
 
-        for (auto& c : name)
-            if (! std::isalnum (static_cast<unsigned char> (c)))
-                c = '_';
+                              for (auto& c : name)
+                                  if (! std::isalnum (static_cast<unsigned char> (c)))
+                                      c = '_';
 
-        return name;
-    });
+                              return name;
+                          });

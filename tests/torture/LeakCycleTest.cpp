@@ -12,12 +12,12 @@
 #include <malloc.h>
 
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUORL_ASAN 1
-#endif
+ #if __has_feature(address_sanitizer)
+  #define QUORL_ASAN 1
+ #endif
 #endif
 #if defined(__SANITIZE_ADDRESS__)
-#define QUORL_ASAN 1
+ #define QUORL_ASAN 1
 #endif
 
 #if QUORL_ASAN
@@ -69,9 +69,9 @@ void lifetime (int cycle, torture::ParentWindow& parent)
     options.blockSize = 512;
 
     if (useDouble)
-        (void)vsthost::render (*plugin, doubles, options);
+        (void) vsthost::render (*plugin, doubles, options);
     else
-        (void)vsthost::render (*plugin, floats, options);
+        (void) vsthost::render (*plugin, floats, options);
 
     const auto chunk = plugin->getChunk();
     plugin->setChunk (chunk);
@@ -92,9 +92,9 @@ void lifetime (int cycle, torture::ParentWindow& parent)
     }
 
     if (useDouble)
-        (void)vsthost::render (*plugin, doubles, options);
+        (void) vsthost::render (*plugin, doubles, options);
     else
-        (void)vsthost::render (*plugin, floats, options);
+        (void) vsthost::render (*plugin, floats, options);
 }
 } // namespace
 

@@ -59,7 +59,7 @@ TEST (RealTimeCounter, SeesTheHeapCallsAndLocksThatThePluginMakes)
 
     counter::reset();
     counter::begin();
-    (void)plugin->getChunk(); // the framework copies the chunk into memory of its own
+    (void) plugin->getChunk(); // the framework copies the chunk into memory of its own
     plugin->resume(); // preparation holds the callback lock
     counter::end();
 
@@ -118,14 +118,14 @@ TEST_P (RealTime, AudioThreadMakesNoHeapCallAndTakesOnlyTheCallbackLock)
     options.useDouble = useDouble;
     options.blockSize = blockSize;
     torture::AudioThread audio (*plugin, options,
-        [] (int64_t block)
-        {
-            // The first block may set up what the framework needs.
-            if (block == 1)
-                counter::begin();
-            else if (block < 0)
-                counter::end();
-        });
+                                [] (int64_t block)
+                                {
+                                    // The first block may set up what the framework needs.
+                                    if (block == 1)
+                                        counter::begin();
+                                    else if (block < 0)
+                                        counter::end();
+                                });
 
     for (int i = 0; audio.blocksProcessed() < blocksToCount + 1; ++i)
     {
@@ -164,5 +164,5 @@ TEST_P (RealTime, AudioThreadMakesNoHeapCallAndTakesOnlyTheCallbackLock)
 }
 
 INSTANTIATE_TEST_SUITE_P (Precision, RealTime, ::testing::Values (false, true),
-    [] (const ::testing::TestParamInfo<bool>& precision)
-    { return precision.param ? std::string ("Double") : std::string ("Float"); });
+                          [] (const ::testing::TestParamInfo<bool>& precision)
+                          { return precision.param ? std::string ("Double") : std::string ("Float"); });

@@ -41,16 +41,20 @@ constexpr auto chunkSettleTime = std::chrono::seconds (10);
 // An action that takes longer than this has hung.
 constexpr auto hangTime = std::chrono::seconds (120);
 
-const double sampleRates[] = { 8000.0, 11025.0, 16000.0, 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0,
-    192000.0, 352800.0, 384000.0, 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN() };
+const double sampleRates[] = { 8000.0,   11025.0,  16000.0,  22050.0,
+                               32000.0,  44100.0,  48000.0,  88200.0,
+                               96000.0,  176400.0, 192000.0, 352800.0,
+                               384000.0, 0.0,      -44100.0, std::numeric_limits<double>::quiet_NaN() };
 
-const float oddPositions[] = { std::numeric_limits<float>::quiet_NaN(), -0.5f, 1.5f,
-    std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 1.0e-40f, 0.0f, 1.0f };
+const float oddPositions[] = {
+    std::numeric_limits<float>::quiet_NaN(), -0.5f,    1.5f, std::numeric_limits<float>::infinity(),
+    -std::numeric_limits<float>::infinity(), 1.0e-40f, 0.0f, 1.0f
+};
 
 const int32_t oddIndices[] = { -1, 12, 1000, std::numeric_limits<int32_t>::min() };
 
-const char* const parameterTexts[]
-    = { "1.5", "0", "-1e39", "1e39", "nan", "inf", "", "abc", "In", "Out", "200", "-100", "1e9999999999" };
+const char* const parameterTexts[] = { "1.5", "0",  "-1e39", "1e39", "nan",  "inf",         "",
+                                       "abc", "In", "Out",   "200",  "-100", "1e9999999999" };
 
 const float signalLevels[] = { 0.0f, 1.0e-3f, 0.5f, 1.0f, 4.0f };
 
@@ -156,11 +160,11 @@ class Sequence
 {
 public:
     Sequence (uint32_t seedToUse, torture::ParentWindow& parentToUse)
-        : seed (seedToUse)
-        , random (seedToUse * 2654435761u)
-        , parent (parentToUse)
-        , floatBuffer (4 * maxBlock)
-        , doubleBuffer (4 * maxBlock)
+        : seed (seedToUse),
+          random (seedToUse * 2654435761u),
+          parent (parentToUse),
+          floatBuffer (4 * maxBlock),
+          doubleBuffer (4 * maxBlock)
     {
     }
 
@@ -184,13 +188,13 @@ public:
         for (size_t i = 0; i < slots.size() && ! failed; ++i)
         {
             act ("final chunk check of #" + std::to_string (slots[i].id),
-                [this, i]
-                {
-                    slots[i].automation.reset();
-                    auto fresh = hosttest::openPlugin();
-                    if (fresh != nullptr)
-                        verifiedChunk (*slots[i].plugin, *fresh);
-                });
+                 [this, i]
+                 {
+                     slots[i].automation.reset();
+                     auto fresh = hosttest::openPlugin();
+                     if (fresh != nullptr)
+                         verifiedChunk (*slots[i].plugin, *fresh);
+                 });
         }
 
         for (auto& slot : slots)
@@ -203,7 +207,8 @@ public:
 private:
     // ---- Bookkeeping ----------------------------------------------------------------------
 
-    template <typename Action> void act (const std::string& description, Action&& action)
+    template <typename Action>
+    void act (const std::string& description, Action&& action)
     {
         trace.push_back (description);
         watchdog.begin ("seed " + std::to_string (seed) + ": " + description);
@@ -328,7 +333,7 @@ private:
         {
             const bool on = random.chance (50);
             act ("raw effMainsChanged " + std::to_string (on) + " " + name (slot),
-                [&plugin, on] { plugin.dispatch (effMainsChanged, 0, on ? 1 : 0); });
+                 [&plugin, on] { plugin.dispatch (effMainsChanged, 0, on ? 1 : 0); });
             return;
         }
 
@@ -345,38 +350,38 @@ private:
         auto& plugin = *slot.plugin;
 
         act ("rate " + number (rate) + (restart ? " (off and on) " : " ") + name (slot),
-            [&plugin, rate, restart]
-            {
-                if (restart)
-                    plugin.suspend();
+             [&plugin, rate, restart]
+             {
+                 if (restart)
+                     plugin.suspend();
 
-                plugin.setSampleRate (rate);
+                 plugin.setSampleRate (rate);
 
-                if (restart)
-                    plugin.resume();
-            });
+                 if (restart)
+                     plugin.resume();
+             });
     }
 
     int32_t randomLength()
     {
         switch (random.below (8))
         {
-        case 0:
-            return 0;
-        case 1:
-            return 1;
-        case 2:
-            return 2 + static_cast<int32_t> (random.below (63));
-        case 3:
-        case 4:
-            return 65 + static_cast<int32_t> (random.below (4032));
-        case 5:
-            return 4096;
-        case 6:
-            return 4097 + static_cast<int32_t> (random.below (16000));
-        default:
-            return random.chance (20) ? static_cast<int32_t> (maxBlock)
-                                      : 20000 + static_cast<int32_t> (random.below (80000));
+            case 0:
+                return 0;
+            case 1:
+                return 1;
+            case 2:
+                return 2 + static_cast<int32_t> (random.below (63));
+            case 3:
+            case 4:
+                return 65 + static_cast<int32_t> (random.below (4032));
+            case 5:
+                return 4096;
+            case 6:
+                return 4097 + static_cast<int32_t> (random.below (16000));
+            default:
+                return random.chance (20) ? static_cast<int32_t> (maxBlock)
+                                          : 20000 + static_cast<int32_t> (random.below (80000));
         }
     }
 
@@ -384,8 +389,8 @@ private:
     {
         const auto size = randomLength();
         auto& plugin = *slot.plugin;
-        act (
-            "block size " + std::to_string (size) + " " + name (slot), [&plugin, size] { plugin.setBlockSize (size); });
+        act ("block size " + std::to_string (size) + " " + name (slot),
+             [&plugin, size] { plugin.setBlockSize (size); });
     }
 
     void precision (Slot& slot)
@@ -393,7 +398,7 @@ private:
         const bool useDouble = random.chance (50);
         auto& plugin = *slot.plugin;
         act (std::string ("precision ") + (useDouble ? "64" : "32") + " " + name (slot),
-            [&plugin, useDouble] { (void)plugin.setProcessPrecision (useDouble); });
+             [&plugin, useDouble] { (void) plugin.setProcessPrecision (useDouble); });
     }
 
     void process (Slot& slot)
@@ -406,21 +411,21 @@ private:
         auto& plugin = *slot.plugin;
 
         act ("process " + std::to_string (length) + (useDouble ? " double" : " float") + (inPlace ? " in place" : "")
-                + " level " + number (level) + " " + name (slot),
-            [&, length, useDouble, inPlace, level]
-            {
-                const bool finite = useDouble ? processWith (plugin, doubleBuffer, length, inPlace, level)
-                                              : processWith (plugin, floatBuffer, length, inPlace, level);
-                samplesProcessed += length;
+                 + " level " + number (level) + " " + name (slot),
+             [&, length, useDouble, inPlace, level]
+             {
+                 const bool finite = useDouble ? processWith (plugin, doubleBuffer, length, inPlace, level)
+                                               : processWith (plugin, floatBuffer, length, inPlace, level);
+                 samplesProcessed += length;
 
-                if (! finite)
-                    fail ("output is not finite");
-            });
+                 if (! finite)
+                     fail ("output is not finite");
+             });
     }
 
     template <typename Sample>
-    bool processWith (
-        vsthost::PluginInstance& plugin, std::vector<Sample>& buffer, size_t length, bool inPlace, float level)
+    bool processWith (vsthost::PluginInstance& plugin, std::vector<Sample>& buffer, size_t length, bool inPlace,
+                      float level)
     {
         Sample* outputs[2] = { buffer.data() + 2 * maxBlock, buffer.data() + 3 * maxBlock };
         Sample* inputs[2] = { buffer.data(), buffer.data() + maxBlock };
@@ -439,11 +444,11 @@ private:
         const auto index = random.chance (90) ? static_cast<int32_t> (random.below (12))
                                               : oddIndices[random.below (sizeof (oddIndices) / sizeof (oddIndices[0]))];
         const auto position = random.chance (80)
-            ? random.unit()
-            : oddPositions[random.below (sizeof (oddPositions) / sizeof (oddPositions[0]))];
+                                  ? random.unit()
+                                  : oddPositions[random.below (sizeof (oddPositions) / sizeof (oddPositions[0]))];
         auto& plugin = *slot.plugin;
         act ("set parameter " + std::to_string (index) + " to " + number (position) + " " + name (slot),
-            [&plugin, index, position] { plugin.setParameter (index, position); });
+             [&plugin, index, position] { plugin.setParameter (index, position); });
     }
 
     void textParameter (Slot& slot)
@@ -452,7 +457,7 @@ private:
         const std::string text = parameterTexts[random.below (sizeof (parameterTexts) / sizeof (parameterTexts[0]))];
         auto& plugin = *slot.plugin;
         act ("text \"" + text + "\" for parameter " + std::to_string (index) + " " + name (slot),
-            [&plugin, index, text] { (void)plugin.setParameterFromText (index, text); });
+             [&plugin, index, text] { (void) plugin.setParameterFromText (index, text); });
     }
 
     void toggleAutomation (Slot& slot)
@@ -460,20 +465,19 @@ private:
         if (slot.automation != nullptr)
             act ("stop automation " + name (slot), [&slot] { slot.automation.reset(); });
         else
-            act ("start automation " + name (slot),
-                [&slot, this]
-                { slot.automation = std::make_unique<torture::AutomationThread> (*slot.plugin, random.next()); });
+            act ("start automation " + name (slot), [&slot, this]
+                 { slot.automation = std::make_unique<torture::AutomationThread> (*slot.plugin, random.next()); });
     }
 
     void chunkTransfer (Slot& from, Slot& to)
     {
         const bool programOnly = random.chance (50);
         act (std::string (programOnly ? "program" : "bank") + " chunk " + name (from) + " -> " + name (to),
-            [&from, &to, programOnly]
-            {
-                const auto chunk = from.plugin->getChunk (programOnly);
-                to.plugin->setChunk (chunk, programOnly);
-            });
+             [&from, &to, programOnly]
+             {
+                 const auto chunk = from.plugin->getChunk (programOnly);
+                 to.plugin->setChunk (chunk, programOnly);
+             });
     }
 
     // Into another instance: restored into its own instance, a chunk older than the latest changes
@@ -491,12 +495,12 @@ private:
 
         auto& to = *others[random.below (static_cast<uint32_t> (others.size()))];
         act ("verified chunk " + name (from) + " -> " + name (to),
-            [this, &from, &to]
-            {
-                from.automation.reset();
-                to.automation.reset();
-                verifiedChunk (*from.plugin, *to.plugin);
-            });
+             [this, &from, &to]
+             {
+                 from.automation.reset();
+                 to.automation.reset();
+                 verifiedChunk (*from.plugin, *to.plugin);
+             });
     }
 
     void verifiedChunk (vsthost::PluginInstance& from, vsthost::PluginInstance& to)
@@ -517,49 +521,49 @@ private:
 
         switch (random.below (5))
         {
-        case 0:
-            kind = "random bytes";
-            chunk.resize (1 + random.below (700));
-            for (auto& byte : chunk)
-                byte = static_cast<uint8_t> (random.next());
-            chunk[0] = 'X'; // never the magic
-            break;
-        case 1:
-            kind = "truncated";
-            chunk.resize (chunk.size() > 40 ? random.below (static_cast<uint32_t> (chunk.size() - 20)) : 0);
-            break;
-        case 2:
-            kind = "other magic";
-            if (! chunk.empty())
-                chunk[0] ^= 0x20;
-            break;
-        case 3:
-        {
-            kind = "other root tag";
-            const std::string text (chunk.begin(), chunk.end());
-            std::string changed = text;
-            for (size_t at = changed.find ("Quorl"); at != std::string::npos; at = changed.find ("Quorl", at + 1))
-                changed[at + 4] = 'x';
-            chunk.assign (changed.begin(), changed.end());
-            break;
-        }
-        default:
-            kind = "zero length field";
-            if (chunk.size() > 8)
-                std::fill (chunk.begin() + 4, chunk.begin() + 8, 0);
-            break;
+            case 0:
+                kind = "random bytes";
+                chunk.resize (1 + random.below (700));
+                for (auto& byte : chunk)
+                    byte = static_cast<uint8_t> (random.next());
+                chunk[0] = 'X'; // never the magic
+                break;
+            case 1:
+                kind = "truncated";
+                chunk.resize (chunk.size() > 40 ? random.below (static_cast<uint32_t> (chunk.size() - 20)) : 0);
+                break;
+            case 2:
+                kind = "other magic";
+                if (! chunk.empty())
+                    chunk[0] ^= 0x20;
+                break;
+            case 3:
+            {
+                kind = "other root tag";
+                const std::string text (chunk.begin(), chunk.end());
+                std::string changed = text;
+                for (size_t at = changed.find ("Quorl"); at != std::string::npos; at = changed.find ("Quorl", at + 1))
+                    changed[at + 4] = 'x';
+                chunk.assign (changed.begin(), changed.end());
+                break;
+            }
+            default:
+                kind = "zero length field";
+                if (chunk.size() > 8)
+                    std::fill (chunk.begin() + 4, chunk.begin() + 8, 0);
+                break;
         }
 
         act ("bad chunk (" + kind + ", " + std::to_string (chunk.size()) + " bytes) into " + name (slot),
-            [&]
-            {
-                const auto before = torture::parameterPositions (plugin);
-                // A host hands over no chunk of size 0; the framework would not pass it on either.
-                if (! chunk.empty())
-                    plugin.setChunk (chunk);
-                if (torture::parameterPositions (plugin) != before)
-                    fail ("a chunk that fails its checks changed parameters");
-            });
+             [&]
+             {
+                 const auto before = torture::parameterPositions (plugin);
+                 // A host hands over no chunk of size 0; the framework would not pass it on either.
+                 if (! chunk.empty())
+                     plugin.setChunk (chunk);
+                 if (torture::parameterPositions (plugin) != before)
+                     fail ("a chunk that fails its checks changed parameters");
+             });
     }
 
     void editor (Slot& slot)
@@ -578,42 +582,42 @@ private:
         auto& plugin = *slot.plugin;
 
         act ("editor open and close (" + std::to_string (idles) + " idles) while audio runs " + name (slot),
-            [&]
-            {
-                if (! plugin.isResumed())
-                    plugin.resume();
+             [&]
+             {
+                 if (! plugin.isResumed())
+                     plugin.resume();
 
-                const auto chunk = plugin.getChunk();
-                torture::AudioThread audio (plugin, options);
+                 const auto chunk = plugin.getChunk();
+                 torture::AudioThread audio (plugin, options);
 
-                if (askSizeFirst)
-                {
-                    ERect rect {};
-                    if (! plugin.getEditorRect (rect))
-                        fail ("the plug-in gives no editor size");
-                }
+                 if (askSizeFirst)
+                 {
+                     ERect rect {};
+                     if (! plugin.getEditorRect (rect))
+                         fail ("the plug-in gives no editor size");
+                 }
 
-                if (! plugin.openEditor (parent.handle()))
-                    return fail ("the editor did not open");
+                 if (! plugin.openEditor (parent.handle()))
+                     return fail ("the editor did not open");
 
-                for (uint32_t i = 0; i < idles; ++i)
-                {
-                    plugin.idleEditor();
-                    plugin.setParameter (static_cast<int32_t> (random.below (12)), random.unit());
+                 for (uint32_t i = 0; i < idles; ++i)
+                 {
+                     plugin.idleEditor();
+                     plugin.setParameter (static_cast<int32_t> (random.below (12)), random.unit());
 
-                    if (restoreWhileOpen && i == idles / 2)
-                        plugin.setChunk (chunk);
+                     if (restoreWhileOpen && i == idles / 2)
+                         plugin.setChunk (chunk);
 
-                    vsthost::runMessageLoopFor (std::chrono::milliseconds (10));
-                }
+                     vsthost::runMessageLoopFor (std::chrono::milliseconds (10));
+                 }
 
-                plugin.closeEditor();
-                audio.stop();
+                 plugin.closeEditor();
+                 audio.stop();
 
-                if (audio.firstNonFiniteBlock() >= 0)
-                    fail ("output is not finite while the editor was open (block "
-                        + std::to_string (audio.firstNonFiniteBlock()) + ")");
-            });
+                 if (audio.firstNonFiniteBlock() >= 0)
+                     fail ("output is not finite while the editor was open (block "
+                           + std::to_string (audio.firstNonFiniteBlock()) + ")");
+             });
     }
 
     void hostBypass (Slot& slot)
@@ -621,14 +625,14 @@ private:
         const bool bypassed = random.chance (50);
         auto& plugin = *slot.plugin;
         act (std::string ("host bypass ") + (bypassed ? "on " : "off ") + name (slot),
-            [&plugin, bypassed] { (void)plugin.setBypass (bypassed); });
+             [&plugin, bypassed] { (void) plugin.setBypass (bypassed); });
     }
 
     void idle()
     {
         const auto milliseconds = random.below (40);
         act ("message loop " + std::to_string (milliseconds) + " ms",
-            [milliseconds] { vsthost::runMessageLoopFor (std::chrono::milliseconds (milliseconds)); });
+             [milliseconds] { vsthost::runMessageLoopFor (std::chrono::milliseconds (milliseconds)); });
     }
 
     const uint32_t seed;

@@ -30,7 +30,7 @@ ParentWindow::ParentWindow()
 
     const auto screen = DefaultScreen (connection);
     window = XCreateSimpleWindow (connection, DefaultRootWindow (connection), 0, 0, 800, 800, 0,
-        BlackPixel (connection, screen), BlackPixel (connection, screen));
+                                  BlackPixel (connection, screen), BlackPixel (connection, screen));
     XMapWindow (connection, window);
     XSync (connection, False);
     display = connection;
@@ -66,11 +66,9 @@ void fillNoise (Random& random, double level, double* left, double* right, size_
     fill (random, level, left, right, numSamples);
 }
 
-AudioThread::AudioThread (
-    vsthost::PluginInstance& pluginToUse, Options optionsToUse, std::function<void (int64_t)> hookToUse)
-    : plugin (pluginToUse)
-    , options (optionsToUse)
-    , hook (std::move (hookToUse))
+AudioThread::AudioThread (vsthost::PluginInstance& pluginToUse, Options optionsToUse,
+                          std::function<void (int64_t)> hookToUse)
+    : plugin (pluginToUse), options (optionsToUse), hook (std::move (hookToUse))
 {
     const auto n = static_cast<size_t> (options.blockSize);
     Random random (options.seed);
@@ -91,7 +89,10 @@ AudioThread::AudioThread (
     thread = std::thread ([this] { run(); });
 }
 
-AudioThread::~AudioThread() { stop(); }
+AudioThread::~AudioThread()
+{
+    stop();
+}
 
 void AudioThread::stop()
 {
@@ -145,8 +146,7 @@ void AudioThread::run()
         hook (-1);
 }
 
-AutomationThread::AutomationThread (vsthost::PluginInstance& pluginToUse, uint32_t seed)
-    : plugin (pluginToUse)
+AutomationThread::AutomationThread (vsthost::PluginInstance& pluginToUse, uint32_t seed) : plugin (pluginToUse)
 {
     thread = std::thread (
         [this, seed]
@@ -158,7 +158,7 @@ AutomationThread::AutomationThread (vsthost::PluginInstance& pluginToUse, uint32
             {
                 const auto index = static_cast<int32_t> (random.below (count));
                 plugin.setParameter (index, random.unit());
-                (void)plugin.getParameter (index);
+                (void) plugin.getParameter (index);
                 ++changes;
 
                 // Bursts with gaps, as a host's automation lanes come.
@@ -168,7 +168,10 @@ AutomationThread::AutomationThread (vsthost::PluginInstance& pluginToUse, uint32
         });
 }
 
-AutomationThread::~AutomationThread() { stop(); }
+AutomationThread::~AutomationThread()
+{
+    stop();
+}
 
 void AutomationThread::stop()
 {
@@ -189,7 +192,7 @@ std::vector<float> parameterPositions (vsthost::PluginInstance& plugin)
 }
 
 bool chunkRestoresExactly (vsthost::PluginInstance& from, vsthost::PluginInstance& to, std::string& difference,
-    std::chrono::milliseconds patience)
+                           std::chrono::milliseconds patience)
 {
     const auto wanted = parameterPositions (from);
     const auto deadline = std::chrono::steady_clock::now() + patience;
@@ -210,7 +213,7 @@ bool chunkRestoresExactly (vsthost::PluginInstance& from, vsthost::PluginInstanc
             for (size_t i = 0; i < wanted.size(); ++i)
                 if (restored[i] != wanted[i])
                     difference += "\n  parameter " + std::to_string (i) + ": saved " + std::to_string (wanted[i])
-                        + ", restored " + std::to_string (restored[i]);
+                                  + ", restored " + std::to_string (restored[i]);
 
             difference += "\nthe chunk: " + printable (chunk);
             return false;

@@ -20,10 +20,7 @@ struct Random
 {
     uint32_t state;
 
-    explicit Random (uint32_t seed)
-        : state (seed != 0 ? seed : 0x9e3779b9u)
-    {
-    }
+    explicit Random (uint32_t seed) : state (seed != 0 ? seed : 0x9e3779b9u) {}
 
     uint32_t next()
     {
@@ -64,7 +61,8 @@ private:
 void fillNoise (Random& random, float level, float* left, float* right, size_t numSamples);
 void fillNoise (Random& random, double level, double* left, double* right, size_t numSamples);
 
-template <typename Sample> bool allFinite (const Sample* samples, size_t numSamples)
+template <typename Sample>
+bool allFinite (const Sample* samples, size_t numSamples)
 {
     for (size_t i = 0; i < numSamples; ++i)
         if (! std::isfinite (samples[i]))
@@ -137,7 +135,7 @@ std::vector<float> parameterPositions (vsthost::PluginInstance& plugin);
 // the positions that differ and the last chunk in `difference`. Main thread; `from` and `to` are
 // different instances.
 bool chunkRestoresExactly (vsthost::PluginInstance& from, vsthost::PluginInstance& to, std::string& difference,
-    std::chrono::milliseconds patience = std::chrono::seconds (10));
+                           std::chrono::milliseconds patience = std::chrono::seconds (10));
 
 // The bytes as text, with everything outside printable ASCII as \xNN.
 std::string printable (const std::vector<uint8_t>& bytes);

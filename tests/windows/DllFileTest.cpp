@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <vector>
@@ -177,7 +177,7 @@ TEST (DllFile, VersionBlockNamesCompanyProductAndVersion)
     };
 
     const Entry entries[] = {
-        { "CompanyName", "KZ" },  { "ProductName", "Quorl" },    { "FileDescription", "Quorl" },
+        { "CompanyName", "KZ" },    { "ProductName", "Quorl" },    { "FileDescription", "Quorl" },
         { "FileVersion", "1.0.0" }, { "ProductVersion", "1.0.0" }, { "OriginalFilename", "Quorl.dll" },
     };
 

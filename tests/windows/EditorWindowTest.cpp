@@ -224,8 +224,7 @@ TEST (EditorWindow, OpensAtItsSizeRepaintsAfterAParameterChangeAndCloses)
 
     runHostLoopFor (*plugin, 1500ms);
     const auto before = settledCapture (*plugin, editor,
-                                        [] (const Capture& c)
-                                        {
+                                        [] (const Capture& c) {
                                             return c.width == editorWidth && c.height == editorHeight
                                                    && c.at (5, 5) == 0xefefefu;
                                         });

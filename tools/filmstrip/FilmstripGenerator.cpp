@@ -16,7 +16,10 @@ constexpr int knobFrames = 101;
 constexpr int rockerWidth = 40;
 constexpr int rockerHeight = 90;
 
-constexpr float degreesToRadians (float degrees) { return degrees * juce::MathConstants<float>::pi / 180.0f; }
+constexpr float degreesToRadians (float degrees)
+{
+    return degrees * juce::MathConstants<float>::pi / 180.0f;
+}
 
 // A point at radius r (pixels) and angle a (radians, clockwise from 12 o'clock) around (cx, cy).
 juce::Point<float> polar (float cx, float cy, float r, float a)
@@ -151,8 +154,8 @@ void drawRockerFrame (juce::Graphics& g, int top, bool pointsDown)
 
     const auto shadeTop = juce::jmin (row (41.0f), row (87.6f));
     const auto shadeBottom = juce::jmax (row (41.0f), row (87.6f));
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white, cx, shadeTop,
-                                             juce::Colour (200, 202, 205), cx, shadeBottom, false));
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white, cx, shadeTop, juce::Colour (200, 202, 205), cx,
+                                             shadeBottom, false));
     g.fillPath (paddle);
 
     // Darker rim along the free end.

@@ -17,17 +17,16 @@ using namespace vsthost;
 
 namespace
 {
-const char* const usage =
-    "usage:\n"
-    "  quorl_host info <plugin.so>\n"
-    "  quorl_host render <plugin.so> <in.wav> <out.wav> [options]\n"
-    "  quorl_host demo <plugin.so> <out-dir> [options] [--rate HZ] [--seconds S]\n"
-    "  quorl_host generate <out.wav> [--rate HZ] [--seconds S]\n"
-    "options:\n"
-    "  --block N               samples per process call (default 512)\n"
-    "  --precision float|double  processReplacing or processDoubleReplacing (default float)\n"
-    "  --param NAME=TEXT       set a parameter (by name or index) from text in its own unit\n"
-    "demo writes <out-dir>/dry.wav (a fixed-seed test signal) and <out-dir>/wet.wav.\n";
+const char* const usage = "usage:\n"
+                          "  quorl_host info <plugin.so>\n"
+                          "  quorl_host render <plugin.so> <in.wav> <out.wav> [options]\n"
+                          "  quorl_host demo <plugin.so> <out-dir> [options] [--rate HZ] [--seconds S]\n"
+                          "  quorl_host generate <out.wav> [--rate HZ] [--seconds S]\n"
+                          "options:\n"
+                          "  --block N               samples per process call (default 512)\n"
+                          "  --precision float|double  processReplacing or processDoubleReplacing (default float)\n"
+                          "  --param NAME=TEXT       set a parameter (by name or index) from text in its own unit\n"
+                          "demo writes <out-dir>/dry.wav (a fixed-seed test signal) and <out-dir>/wet.wav.\n";
 
 struct Options
 {
@@ -310,8 +309,8 @@ int runGenerate (const Options& options)
 
     std::string error;
 
-    if (! writeWav (options.positional[0], toFloat (makeTestSignal (options.rateHz, options.seconds)),
-                    options.rateHz, error))
+    if (! writeWav (options.positional[0], toFloat (makeTestSignal (options.rateHz, options.seconds)), options.rateHz,
+                    error))
         return failWith (error);
 
     std::printf ("dry: %s\n", options.positional[0].c_str());

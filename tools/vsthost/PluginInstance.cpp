@@ -129,8 +129,8 @@ VstIntPtr PluginInstance::dispatch (VstInt32 opcode, VstInt32 index, VstIntPtr v
 
 // ---- Host callback ------------------------------------------------------------------------
 
-VstIntPtr VSTCALLBACK PluginInstance::hostCallback (AEffect* effect, VstInt32 opcode, VstInt32 index,
-                                                    VstIntPtr value, void* ptr, float opt)
+VstIntPtr VSTCALLBACK PluginInstance::hostCallback (AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value,
+                                                    void* ptr, float opt)
 {
     if (auto* instance = findInstance (effect))
         return instance->answerHost (opcode, index, value, ptr, opt);

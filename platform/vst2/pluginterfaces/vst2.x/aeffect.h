@@ -24,9 +24,9 @@
 #endif
 
 /* Four characters packed big-endian into an int, as used for unique IDs: CCONST ('Q','r','l','z'). */
-#define CCONST(a, b, c, d)                                                                      \
-    ((int) ((((unsigned int) (unsigned char) (a)) << 24) | (((unsigned int) (unsigned char) (b)) << 16) \
-            | (((unsigned int) (unsigned char) (c)) << 8) | ((unsigned int) (unsigned char) (d))))
+#define CCONST(a, b, c, d)                                                                           \
+ ((int) ((((unsigned int) (unsigned char) (a)) << 24) | (((unsigned int) (unsigned char) (b)) << 16) \
+         | (((unsigned int) (unsigned char) (c)) << 8) | ((unsigned int) (unsigned char) (d))))
 
 typedef short VstInt16;
 typedef int VstInt32;
@@ -58,7 +58,7 @@ typedef void (VSTCALLBACK* AEffectSetParameterProc) (struct AEffect* effect, Vst
 typedef float (VSTCALLBACK* AEffectGetParameterProc) (struct AEffect* effect, VstInt32 index);
 
 /* The plug-in's entry point, exported as "VSTPluginMain". Returns 0 when the plug-in refuses the host. */
-typedef struct AEffect* (VSTCALLBACK* VstPluginMainProc) (audioMasterCallback host);
+typedef struct AEffect*(VSTCALLBACK* VstPluginMainProc) (audioMasterCallback host);
 
 enum
 {
@@ -175,11 +175,11 @@ typedef struct ERect
 #if defined(__cplusplus)
  #define QUORL_VST2_CHECK(condition, message) static_assert (condition, message)
 #elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
- #define QUORL_VST2_CHECK(condition, message) _Static_assert (condition, message)
+ #define QUORL_VST2_CHECK(condition, message) _Static_assert(condition, message)
 #endif
 
 #if defined(__GNUC__) || defined(__clang__)
- #define QUORL_VST2_OFFSET(type, field) __builtin_offsetof (type, field)
+ #define QUORL_VST2_OFFSET(type, field) __builtin_offsetof(type, field)
 #elif defined(offsetof)
  #define QUORL_VST2_OFFSET(type, field) offsetof (type, field)
 #endif
