@@ -166,6 +166,16 @@ struct KernelConstants
     }
 };
 
+// c[0] + z (c[1] + z (c[2] + ... + z c[N-1])), from the innermost term out.
+template <typename L, int N>
+inline L horner (L z, const double (&c)[N])
+{
+    L sum = L::broadcast (c[N - 1]);
+    for (int i = N - 2; i >= 0; --i)
+        sum = L::broadcast (c[i]) + z * sum;
+    return sum;
+}
+
 // sin and cos of W angles, |w| <= 2^26, each within 1e-14 of the exact value: the lanes hold sin r
 // and cos r, and `quadrant` k, for w = k pi/2 + r. Lanes beyond 2^26 take the library's sin and cos
 // (quadrant 0).
@@ -188,38 +198,22 @@ inline void sinCosReduced (L w, L& sinR, L& cosR, int32_t* quadrant)
     const L r = ((w - k * L::broadcast (0x1.921fb54p+0)) - k * L::broadcast (0x1.10b461p-30))
                 - k * L::broadcast (0x1.a62633145c06ep-58);
     const L z = r * r;
+    static constexpr double sinTailCoefficients[] = {
+        -1.0 / 6.0,        1.0 / 120.0,        -1.0 / 5040.0,          1.0 / 362880.0,
+        -1.0 / 39916800.0, 1.0 / 6227020800.0, -1.0 / 1307674368000.0, 1.0 / 355687428096000.0
+    };
+    static constexpr double cosCoefficients[] = { 1.0,
+                                                  -0.5,
+                                                  1.0 / 24.0,
+                                                  -1.0 / 720.0,
+                                                  1.0 / 40320.0,
+                                                  -1.0 / 3628800.0,
+                                                  1.0 / 479001600.0,
+                                                  -1.0 / 87178291200.0,
+                                                  1.0 / 20922789888000.0 };
+    sinR = r + r * z * horner (z, sinTailCoefficients);
+    cosR = horner (z, cosCoefficients);
     const auto c = [] (double v) { return L::broadcast (v); };
-    const L sinTail = c (-1.0 / 6.0)
-                      + z
-                            * (c (1.0 / 120.0)
-                               + z
-                                     * (c (-1.0 / 5040.0)
-                                        + z
-                                              * (c (1.0 / 362880.0)
-                                                 + z
-                                                       * (c (-1.0 / 39916800.0)
-                                                          + z
-                                                                * (c (1.0 / 6227020800.0)
-                                                                   + z
-                                                                         * (c (-1.0 / 1307674368000.0)
-                                                                            + z * c (1.0 / 355687428096000.0)))))));
-    sinR = r + r * z * sinTail;
-    cosR = c (1.0)
-           + z
-                 * (c (-0.5)
-                    + z
-                          * (c (1.0 / 24.0)
-                             + z
-                                   * (c (-1.0 / 720.0)
-                                      + z
-                                            * (c (1.0 / 40320.0)
-                                               + z
-                                                     * (c (-1.0 / 3628800.0)
-                                                        + z
-                                                              * (c (1.0 / 479001600.0)
-                                                                 + z
-                                                                       * (c (-1.0 / 87178291200.0)
-                                                                          + z * c (1.0 / 20922789888000.0))))))));
     for (unsigned far = greaterThan (abs (w), c (67108864.0)).bits(); far != 0; far &= far - 1)
     {
         const int l = __builtin_ctz (far);

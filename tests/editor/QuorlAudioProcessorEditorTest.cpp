@@ -1,5 +1,5 @@
 #include "FilmstripLookAndFeel.h"
-#include "MessageLoop.h"
+#include "JuceMessageLoop.h"
 #include "QuorlAudioProcessor.h"
 #include "QuorlAudioProcessorEditor.h"
 #include "SliderKnob.h"

@@ -1,5 +1,5 @@
 #include "FilmstripLookAndFeel.h"
-#include "MessageLoop.h"
+#include "JuceMessageLoop.h"
 #include "TestImages.h"
 #include "TestProcessor.h"
 #include "ToggleRocker.h"

@@ -1,15 +1,11 @@
 #include "ProcessorTestUtils.h"
 
+#include "JuceMessageLoop.h"
+
 #include "ParameterTable.h"
 #include "StateChunk.h"
 
 #include <cstring>
-
-namespace juce
-{
-// The framework's own message dispatch on Linux (the plug-in client's message thread uses it).
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-} // namespace juce
 
 std::unique_ptr<QuorlAudioProcessor> makeProcessor()
 {
@@ -20,27 +16,12 @@ std::unique_ptr<QuorlAudioProcessor> makeProcessor()
 
 void pumpMessages (int milliseconds)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (juce::Time::getMillisecondCounter() < end)
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
+    runMessagesFor (milliseconds);
 }
 
 bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMs)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
-
-    while (! done())
-    {
-        if (juce::Time::getMillisecondCounter() >= end)
-            return done();
-
-        if (! juce::dispatchNextMessageOnSystemQueue (true))
-            juce::Thread::sleep (1);
-    }
-
-    return true;
+    return runMessagesUntil (done, timeoutMs);
 }
 
 bool pumpUntilTheChunkHoldsEveryValue (QuorlAudioProcessor& processor)

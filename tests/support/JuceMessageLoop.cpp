@@ -1,4 +1,4 @@
-#include "MessageLoop.h"
+#include "JuceMessageLoop.h"
 
 #include <juce_events/juce_events.h>
 
