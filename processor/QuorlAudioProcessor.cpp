@@ -7,6 +7,7 @@
 #include "engine/Reverb.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <type_traits>
 #include <vector>
